@@ -1,0 +1,31 @@
+#pragma once
+// The seam between Win32 paths and POSIX paths inside the native layer.
+// Drive Z: is the POSIX root "/"; no other drive exists. Names map between POSIX bytes
+// and UTF-16 so that every name round-trips (see NameMapping.cpp).
+
+#include <string>
+#include <string_view>
+#include "platform/posix/Win32Types.h"
+
+namespace vexa::posix {
+
+// POSIX name bytes -> UTF-16 (UTF-8 decoded; bytes that are not valid UTF-8 -> U+DC80..U+DCFF;
+// the characters \ : * ? " < > | -> U+F000 + character). Never fails.
+std::u16string PosixNameToWide(std::string_view bytes);
+
+// UTF-16 name -> POSIX bytes; the exact inverse of PosixNameToWide. Returns false for a lone
+// surrogate that PosixNameToWide cannot produce (ERROR_INVALID_NAME for the caller).
+bool WideNameToPosix(std::u16string_view wide, std::string& bytes);
+
+// Resolves a Win32 path of any form (relative, rooted, drive-relative, Z:\..., /posix) to the
+// POSIX path it names: made absolute against the current directory, "." and ".." folded,
+// every component matched exactly first and case-insensitively when it does not exist as
+// given. Returns ERROR_SUCCESS or the Win32 error Windows gives for the path
+// (ERROR_PATH_NOT_FOUND for another drive or a missing folder on the way,
+// ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE). The last component need not exist.
+DWORD ResolvePath(const WCHAR* path, std::string& posixPath);
+
+// Maps the current errno to the Win32 error code Windows gives in the same situation.
+DWORD ErrnoToWin32(int error);
+
+}  // namespace vexa::posix

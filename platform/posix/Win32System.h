@@ -1,0 +1,2 @@
+#pragma once
+#include "platform/posix/Win32Types.h"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets up everything and runs every test: the native build on our Win32 layer, and the
+# Windows build (32-bit, mingw-w64) under Wine on the real API.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+
+bash scripts/install-deps.sh
+
+build() {  # build <dir> [cmake args...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  ninja -C "$dir" -j "$jobs"
+}
+
+echo "== native build"
+build build/native
+echo "== windows build"
+build build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+
+echo "== native tests"
+ctest --test-dir build/native --output-on-failure -j "$jobs"
+echo "== windows tests (Wine)"
+WINEPREFIX="$root/build/windows/wineprefix" cmake/wine-run.sh cmd /c exit 0 >/dev/null 2>&1 || true
+ctest --test-dir build/windows --output-on-failure -j "$jobs"
+echo "== all tests passed"

@@ -1,0 +1,182 @@
+#include "tests/support/TestSupport.h"
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace vexa::test {
+
+std::string ToUtf8(const wchar16* text) {
+  std::string out;
+  if (text == nullptr) return out;
+  for (size_t i = 0; text[i] != 0; ++i) {
+    uint32_t c = static_cast<uint16_t>(text[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t>(text[i + 1]) - 0xDC00);
+      ++i;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string ToUtf8(const WString& text) { return ToUtf8(text.c_str()); }
+
+WString FromUtf8(const std::string& text) {
+  WString out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    uint32_t c = b;
+    size_t extra = 0;
+    if (b >= 0xF0) { c = b & 0x07; extra = 3; }
+    else if (b >= 0xE0) { c = b & 0x0F; extra = 2; }
+    else if (b >= 0xC0) { c = b & 0x1F; extra = 1; }
+    ++i;
+    for (size_t k = 0; k < extra && i < text.size(); ++k, ++i)
+      c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<wchar16>(0xD800 + (c >> 10));
+      out += static_cast<wchar16>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<wchar16>(c);
+    }
+  }
+  return out;
+}
+
+std::filesystem::path NativePath(const WString& win32Path) {
+#if defined(_WIN32)
+  return std::filesystem::path(std::wstring(win32Path.begin(), win32Path.end()));
+#else
+  // Z:\a\b -> /a/b (the native layer's one drive is the POSIX root).
+  std::string utf8 = ToUtf8(win32Path);
+  if (utf8.size() >= 2 && (utf8[0] == 'Z' || utf8[0] == 'z') && utf8[1] == ':') utf8.erase(0, 2);
+  for (char& c : utf8)
+    if (c == '\\') c = '/';
+  return std::filesystem::path(utf8);
+#endif
+}
+
+namespace {
+
+WString ToWin32(const std::filesystem::path& native) {
+#if defined(_WIN32)
+  const std::wstring w = native.wstring();
+  return WString(w.begin(), w.end());
+#else
+  WString path = W16("Z:") + FromUtf8(native.string());
+  for (wchar16& c : path)
+    if (c == '/') c = '\\';
+  return path;
+#endif
+}
+
+std::filesystem::path SystemTemp() {
+#if defined(_WIN32)
+  wchar_t buffer[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH, buffer);
+  return std::filesystem::path(buffer);
+#else
+  const char* tmp = getenv("TMPDIR");
+  return std::filesystem::path(tmp != nullptr && *tmp != 0 ? tmp : "/tmp");
+#endif
+}
+
+int ProcessId() {
+#if defined(_WIN32)
+  return static_cast<int>(GetCurrentProcessId());
+#else
+  return static_cast<int>(getpid());
+#endif
+}
+
+std::atomic<int> g_counter{0};
+
+}  // namespace
+
+TempDir::TempDir() {
+  const std::filesystem::path base = std::filesystem::absolute(SystemTemp());
+  for (;;) {
+    std::ostringstream name;
+    name << "vexa-test-" << ProcessId() << "-" << g_counter++;
+    m_native = base / name.str();
+    std::error_code error;
+    if (std::filesystem::create_directory(m_native, error)) break;
+    if (error) throw std::runtime_error("cannot create " + m_native.string() + ": " + error.message());
+  }
+  m_win32Path = ToWin32(m_native);
+}
+
+TempDir::~TempDir() {
+  std::error_code error;
+  // Read-only entries are made writable first, so that removal cannot fail on them.
+  for (auto it = std::filesystem::recursive_directory_iterator(m_native, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    std::error_code ignored;
+    if (!it->is_symlink(ignored))
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(m_native, error);
+}
+
+WString TempDir::Join(const WString& relative) const { return m_win32Path + W16("\\") + relative; }
+
+std::filesystem::path TempDir::Native(const WString& relative) const {
+  if (relative.empty()) return m_native;
+  WString copy = relative;
+  for (wchar16& c : copy)
+    if (c == '\\') c = '/';
+#if defined(_WIN32)
+  return m_native / std::filesystem::path(std::wstring(copy.begin(), copy.end()));
+#else
+  return m_native / ToUtf8(copy);
+#endif
+}
+
+void TempDir::MakeDir(const WString& relative) const {
+  std::filesystem::create_directories(Native(relative));
+}
+
+void TempDir::WriteFile(const WString& relative, const std::string& bytes) const {
+  std::ofstream out(Native(relative), std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + Native(relative).string());
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TempDir::ReadFile(const WString& relative) const {
+  std::ifstream in(Native(relative), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + Native(relative).string());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool TempDir::Exists(const WString& relative) const {
+  std::error_code error;
+  return std::filesystem::exists(Native(relative), error);
+}
+
+}  // namespace vexa::test
