@@ -25,6 +25,11 @@ bool WideNameToPosix(std::u16string_view wide, std::string& bytes);
 // ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE). The last component need not exist.
 DWORD ResolvePath(const WCHAR* path, std::string& posixPath);
 
+// The sector size of the volume that holds an existing POSIX path: the unit of transfers on
+// handles opened with FILE_FLAG_NO_BUFFERING, and what GetDiskFreeSpaceW reports as bytes per
+// sector. Both must agree.
+DWORD SectorSizeFor(const std::string& posixPath);
+
 // Maps the current errno to the Win32 error code Windows gives in the same situation.
 DWORD ErrnoToWin32(int error);
 
