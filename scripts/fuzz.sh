@@ -13,8 +13,12 @@ for target in build/fuzz/bin/fuzz_*; do
   mkdir -p "$work"
   cp -n fuzz/corpus/"$name"/* "$work"/ 2>/dev/null || true
   echo "== fuzz $name (${seconds}s)"
-  "$target" -max_total_time="$seconds" -print_final_stats=1 "$work" 2>&1 \
-    | grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY)' || true
-  # A crash leaves a crash-* file and a non-zero exit; re-run to fail the script on it.
-  "$target" -runs=0 "$work" >/dev/null 2>&1
+  status=0
+  "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" \
+    "$work" >"build/fuzz/$name.log" 2>&1 || status=$?
+  grep -E '^stat::(number_of_executed_units|peak_rss_mb)|ERROR|SUMMARY' "build/fuzz/$name.log" || true
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz_$name failed (exit $status); the input is in build/fuzz/$name-*" >&2
+    exit 1
+  fi
 done
