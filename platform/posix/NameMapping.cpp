@@ -61,7 +61,11 @@ void AppendUtf8(uint32_t c, std::string& out) {
 
 std::u16string PosixNameToWide(std::string_view bytes) {
   std::u16string wide;
-  wide.reserve(bytes.size());
+  AppendPosixNameAsWide(bytes, wide);
+  return wide;
+}
+
+void AppendPosixNameAsWide(std::string_view bytes, std::u16string& wide) {
   for (size_t i = 0; i < bytes.size();) {
     uint32_t c = 0;
     const size_t length = DecodeUtf8(bytes, i, c);
@@ -80,7 +84,6 @@ std::u16string PosixNameToWide(std::string_view bytes) {
       wide += static_cast<char16_t>(c);
     }
   }
-  return wide;
 }
 
 bool WideNameToPosix(std::u16string_view wide, std::string& bytes) {
