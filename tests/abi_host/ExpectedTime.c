@@ -22,7 +22,9 @@ int CheckDateTime(const FSDateTime* actual, const FILETIME* stamp, const char* w
   SystemTimeToTzSpecificLocalTime(NULL, &utc, &local);
   SystemTimeToFileTime(&local, &localTime);
   GetTimeZoneInformation(&zone);
-  const int64_t offsetMinutes = (Ticks(&localTime) - Ticks(stamp)) / 600000000;
+  /* Rounded: the local SYSTEMTIME keeps milliseconds, not the stamp's 100 ns ticks. */
+  const int64_t ticks = Ticks(&localTime) - Ticks(stamp);
+  const int64_t offsetMinutes = (ticks >= 0 ? ticks + 300000000 : ticks - 300000000) / 600000000;
   const int32_t standardMinutes = -(zone.Bias + zone.StandardBias);
 
   const FSDateTime expected = {0, local.wSecond, local.wMinute, local.wHour, local.wDay,

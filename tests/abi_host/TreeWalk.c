@@ -31,7 +31,7 @@ void CheckEntryInformation(void* entry, const wchar_t* diskPath, const TreeNode*
      (not every file system can set it). */
   FSDateTime time;
   char what[3 * kTreePathCapacity];
-  snprintf(what, sizeof what, "%ls", diskPath);
+  if (WideCharToMultiByte(CP_UTF8, 0, diskPath, -1, what, sizeof what, NULL, NULL) == 0) what[0] = 0;
   CHECK_INT(Entry_GetModificationTime(entry, &time), 0);
   CheckDateTime(&time, node != NULL ? &node->modified : &disk.ftLastWriteTime, what);
   CHECK_INT(Entry_GetAccessTime(entry, &time), 0);

@@ -6,6 +6,7 @@
      driver  identity exports, drivers and their configuration extension
      tree    a generated folder tree mounted, walked and read */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "HostChecks.h"
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: abi_host <plug-in DLL> driver|tree\n");
     return 2;
   }
+  /* A Windows host runs without TZ, and the C runtime then takes the system's zone. Under
+     Wine the Unix zone name arrives as TZ, which the C runtime would read in its own syntax. */
+  _putenv("TZ=");
+
   PluginExports exports;
   if (!LoadPlugin(argv[1], &exports)) return 1;
 
