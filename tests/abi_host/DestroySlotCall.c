@@ -9,8 +9,8 @@
 /* Saves ESP, pushes flags, puts object in ECX, calls vtable slot `slot`, stores the slot's
    answer in *answer and returns ESP after the call minus ESP before the push (0 when the
    callee removed its argument). ESP is restored from the frame either way. */
-int32_t CallDestroySlot(void* object, int32_t slot, uint32_t flags, void** answer)
-    __asm__("vexa_call_destroy_slot");
+int32_t CallDestroySlot(void* object, int32_t slot, uint32_t flags,
+                        void** answer) __asm__("vexa_call_destroy_slot");
 
 __asm__(
     ".text\n"
@@ -21,17 +21,17 @@ __asm__(
     "  pushl %ebx\n"
     "  pushl %esi\n"
     "  pushl %edi\n"
-    "  movl 8(%ebp), %ecx\n"         /* this */
-    "  movl (%ecx), %eax\n"          /* vtable */
-    "  movl 12(%ebp), %edx\n"        /* slot */
-    "  movl (%eax,%edx,4), %eax\n"   /* the slot's function */
-    "  movl %esp, %esi\n"            /* ESP before the argument */
-    "  pushl 16(%ebp)\n"             /* flags */
+    "  movl 8(%ebp), %ecx\n"       /* this */
+    "  movl (%ecx), %eax\n"        /* vtable */
+    "  movl 12(%ebp), %edx\n"      /* slot */
+    "  movl (%eax,%edx,4), %eax\n" /* the slot's function */
+    "  movl %esp, %esi\n"          /* ESP before the argument */
+    "  pushl 16(%ebp)\n"           /* flags */
     "  call *%eax\n"
     "  movl 20(%ebp), %edx\n"
-    "  movl %eax, (%edx)\n"          /* the slot's answer */
+    "  movl %eax, (%edx)\n" /* the slot's answer */
     "  movl %esp, %eax\n"
-    "  subl %esi, %eax\n"            /* ESP difference */
+    "  subl %esi, %eax\n" /* ESP difference */
     "  leal -12(%ebp), %esp\n"
     "  popl %edi\n"
     "  popl %esi\n"
@@ -68,7 +68,9 @@ static void* __attribute__((cdecl)) LeavesItsFlags(void* self, uint32_t flags) {
 void CheckStackCheckWorks(void) {
   typedef void (*AnySlot)(void);
   AnySlot vtable[2] = {(AnySlot)PopsItsFlags, (AnySlot)LeavesItsFlags};
-  struct { AnySlot* vtable; } object = {vtable};
+  struct {
+    AnySlot* vtable;
+  } object = {vtable};
   void* answer = NULL;
   CHECK_INT(CallDestroySlot(&object, 0, 1u, &answer), 0);
   CHECK_INT(CallDestroySlot(&object, 1, 1u, &answer), -4);

@@ -27,16 +27,15 @@ int CheckDateTime(const FSDateTime* actual, const FILETIME* stamp, const char* w
   const int64_t offsetMinutes = (ticks >= 0 ? ticks + 300000000 : ticks - 300000000) / 600000000;
   const int32_t standardMinutes = -(zone.Bias + zone.StandardBias);
 
-  const FSDateTime expected = {0, local.wSecond, local.wMinute, local.wHour, local.wDay,
-                               local.wMonth, local.wYear, standardMinutes / 60,
-                               offsetMinutes != standardMinutes};
-  const int same = actual->reserved == 0 && actual->second == expected.second &&
-                   actual->minute == expected.minute && actual->hour == expected.hour &&
-                   actual->day == expected.day && actual->month == expected.month &&
-                   actual->year == expected.year &&
-                   actual->standardUtcOffset == expected.standardUtcOffset &&
-                   (actual->daylightSaving > 0) == (expected.daylightSaving > 0) &&
-                   actual->daylightSaving >= 0;
+  const FSDateTime expected = {0,           local.wSecond,        local.wMinute,
+                               local.wHour, local.wDay,           local.wMonth,
+                               local.wYear, standardMinutes / 60, offsetMinutes != standardMinutes};
+  const int same =
+      actual->reserved == 0 && actual->second == expected.second &&
+      actual->minute == expected.minute && actual->hour == expected.hour &&
+      actual->day == expected.day && actual->month == expected.month &&
+      actual->year == expected.year && actual->standardUtcOffset == expected.standardUtcOffset &&
+      (actual->daylightSaving > 0) == (expected.daylightSaving > 0) && actual->daylightSaving >= 0;
   if (!CHECK(same)) {
     fprintf(stderr, "  time stamp of %s\n", what);
     Print("reported", actual);

@@ -86,4 +86,6 @@ void* OpenAndCheckFile(void* entry, const TreeNode* node) {
   return handle;
 }
 
-void DestroyHandle(void* handle) { DestroyThroughSlot(handle, kHandleDestructor, handle, "file handle"); }
+void DestroyHandle(void* handle) {
+  DestroyThroughSlot(handle, kHandleDestructor, handle, "file handle");
+}

@@ -42,8 +42,10 @@ static void PrintText(const wchar_t* text) {
   }
   fputc('"', stderr);
   for (; *text != 0; ++text) {
-    if (*text >= 0x20 && *text < 0x7F) fputc((int)*text, stderr);
-    else fprintf(stderr, "\\u%04x", (unsigned)*text);
+    if (*text >= 0x20 && *text < 0x7F)
+      fputc((int)*text, stderr);
+    else
+      fprintf(stderr, "\\u%04x", (unsigned)*text);
   }
   fputc('"', stderr);
 }

@@ -11,8 +11,8 @@ typedef struct PluginExports {
   void (*SetInterfaceVersion)(int32_t version);
   const wchar_t* (*GetPluginType)(void);
   const wchar_t* (*GetPluginName)(void);
-  void (*SetVendorInformations)();  /* takes whatever the host passes */
-  void* (*CreateDriver)(void);      /* an IVexaMediumDriver */
+  void (*SetVendorInformations)(); /* takes whatever the host passes */
+  void* (*CreateDriver)(void);     /* an IVexaMediumDriver */
 } PluginExports;
 
 /* Loads the DLL at path (UTF-8) with LoadLibraryW and resolves every export; prints what

@@ -75,7 +75,8 @@ static void CheckRefusedFolders(void* driver, void* configure, const wchar_t* ro
 }
 
 /* The same folder named in other letter case: a new volume named as the disk names it. */
-static void CheckRemount(void* driver, void* configure, const wchar_t* root, const wchar_t* folderName) {
+static void CheckRemount(void* driver, void* configure, const wchar_t* root,
+                         const wchar_t* folderName) {
   wchar_t upper[kTreePathCapacity];
   _snwprintf(upper, kTreePathCapacity, L"%ls", root);
   upper[kTreePathCapacity - 1] = 0;

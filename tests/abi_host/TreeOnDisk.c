@@ -4,7 +4,8 @@
 #include <wchar.h>
 
 /* Stamps in summer and in winter, so that a zone with daylight saving sees both. */
-#define STAMP(y, mo, d, h, mi, s) {(y), (mo), (d), (h), (mi), (s)}
+#define STAMP(y, mo, d, h, mi, s) \
+  { (y), (mo), (d), (h), (mi), (s) }
 typedef struct Stamp {
   WORD year, month, day, hour, minute, second;
 } Stamp;
@@ -22,12 +23,14 @@ static const NodeSpec kSpecs[] = {
     {L"small.bin", 0, 10, STAMP(2001, 2, 3, 4, 5, 6), STAMP(2021, 8, 1, 23, 59, 59)},
     {L"Mixed Case Name.TXT", 0, 4096, STAMP(2010, 12, 31, 23, 30, 0), STAMP(2011, 6, 30, 0, 0, 1)},
     {L"big.dat", 0, 300001, STAMP(2022, 3, 27, 0, 59, 59), STAMP(2022, 10, 30, 1, 30, 0)},
-    {L"\u00c4rger \u03b1\u03b2\u03b3 \u0416.txt", 0, 777, STAMP(1999, 12, 31, 12, 0, 0), STAMP(2000, 7, 4, 6, 7, 8)},
+    {L"\u00c4rger \u03b1\u03b2\u03b3 \u0416.txt", 0, 777, STAMP(1999, 12, 31, 12, 0, 0),
+     STAMP(2000, 7, 4, 6, 7, 8)},
     {L".hidden", 0, 5, STAMP(2015, 5, 5, 5, 5, 5), STAMP(2016, 2, 29, 12, 34, 56)},
     {L"sub", 1, 0, STAMP(2018, 6, 1, 12, 0, 0), STAMP(2018, 1, 1, 0, 0, 0)},
     {L"sub\\inner.txt", 0, 1234, STAMP(2017, 11, 11, 11, 11, 11), STAMP(2017, 8, 8, 8, 8, 8)},
     {L"sub\\deeper", 1, 0, STAMP(2014, 2, 14, 14, 14, 14), STAMP(2014, 9, 9, 9, 9, 9)},
-    {L"sub\\deeper\\leaf.bin", 0, 65537, STAMP(2013, 3, 13, 13, 13, 13), STAMP(2013, 7, 7, 7, 7, 7)},
+    {L"sub\\deeper\\leaf.bin", 0, 65537, STAMP(2013, 3, 13, 13, 13, 13),
+     STAMP(2013, 7, 7, 7, 7, 7)},
     {L"sub\\deeper\\nothing", 1, 0, STAMP(2012, 1, 2, 3, 4, 5), STAMP(2012, 6, 7, 8, 9, 10)},
     {L"empty folder", 1, 0, STAMP(2009, 9, 9, 9, 9, 9), STAMP(2009, 12, 12, 12, 12, 12)},
     {L"zeta", 1, 0, STAMP(2008, 8, 8, 8, 8, 8), STAMP(2008, 3, 3, 3, 3, 3)},
@@ -38,7 +41,8 @@ enum { kNodeCount = sizeof kSpecs / sizeof kSpecs[0] };
 static TreeNode g_nodes[kNodeCount];
 
 static FILETIME ToFileTime(Stamp stamp) {
-  SYSTEMTIME system = {stamp.year, stamp.month, 0, stamp.day, stamp.hour, stamp.minute, stamp.second, 0};
+  SYSTEMTIME system = {stamp.year,   stamp.month,  0, stamp.day, stamp.hour,
+                       stamp.minute, stamp.second, 0};
   FILETIME file = {0, 0};
   SystemTimeToFileTime(&system, &file);
   return file;
@@ -79,7 +83,8 @@ void JoinTreePath(const wchar_t* root, const wchar_t* relative, wchar_t* out) {
 static int WriteContents(HANDLE file, const TreeNode* node) {
   uint8_t buffer[4096];
   for (uint32_t done = 0; done < node->size;) {
-    const uint32_t chunk = node->size - done < sizeof buffer ? node->size - done : (uint32_t)sizeof buffer;
+    const uint32_t chunk =
+        node->size - done < sizeof buffer ? node->size - done : (uint32_t)sizeof buffer;
     for (uint32_t i = 0; i < chunk; ++i) buffer[i] = TreeContentByte(node, done + i);
     DWORD written = 0;
     if (!WriteFile(file, buffer, chunk, &written, NULL) || written != chunk) return 0;
@@ -107,7 +112,8 @@ int MakeTree(wchar_t* root) {
   const TreeNode* nodes = TreeNodes(&count);
   wchar_t temp[kTreePathCapacity];
   if (GetTempPathW(kTreePathCapacity, temp) == 0) return 0;
-  _snwprintf(root, kTreePathCapacity, L"%lsvexa-abi-tree-%lu", temp, (unsigned long)GetCurrentProcessId());
+  _snwprintf(root, kTreePathCapacity, L"%lsvexa-abi-tree-%lu", temp,
+             (unsigned long)GetCurrentProcessId());
   root[kTreePathCapacity - 1] = 0;
   RemoveTree(root);
   if (!CreateDirectoryW(root, NULL)) return 0;
@@ -119,7 +125,8 @@ int MakeTree(wchar_t* root) {
       if (!CreateDirectoryW(path, NULL)) return 0;
       continue;
     }
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE file =
+        CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) return 0;
     const int written = WriteContents(file, &nodes[i]);
     CloseHandle(file);
@@ -139,8 +146,10 @@ void RemoveTree(const wchar_t* root) {
   wchar_t path[kTreePathCapacity];
   for (size_t i = count; i-- > 0;) {
     JoinTreePath(root, nodes[i].path, path);
-    if (nodes[i].isFolder) RemoveDirectoryW(path);
-    else DeleteFileW(path);
+    if (nodes[i].isFolder)
+      RemoveDirectoryW(path);
+    else
+      DeleteFileW(path);
   }
   RemoveDirectoryW(root);
 }

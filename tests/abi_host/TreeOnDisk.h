@@ -11,8 +11,8 @@
 typedef struct TreeNode {
   const wchar_t* path; /* below the root, backslash separated */
   int isFolder;
-  uint32_t size;       /* files only */
-  FILETIME modified;   /* UTC, as set on disk */
+  uint32_t size;     /* files only */
+  FILETIME modified; /* UTC, as set on disk */
   FILETIME accessed;
 } TreeNode;
 

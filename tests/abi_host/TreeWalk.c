@@ -31,7 +31,8 @@ void CheckEntryInformation(void* entry, const wchar_t* diskPath, const TreeNode*
      (not every file system can set it). */
   FSDateTime time;
   char what[3 * kTreePathCapacity];
-  if (WideCharToMultiByte(CP_UTF8, 0, diskPath, -1, what, sizeof what, NULL, NULL) == 0) what[0] = 0;
+  if (WideCharToMultiByte(CP_UTF8, 0, diskPath, -1, what, sizeof what, NULL, NULL) == 0)
+    what[0] = 0;
   CHECK_INT(Entry_GetModificationTime(entry, &time), 0);
   CheckDateTime(&time, node != NULL ? &node->modified : &disk.ftLastWriteTime, what);
   CHECK_INT(Entry_GetAccessTime(entry, &time), 0);
@@ -73,8 +74,10 @@ static void CheckChild(TreeWalk* walk, void* child, const wchar_t* parent) {
   const wchar_t* name = Entry_GetName(child);
   if (!CHECK(name != NULL)) return;
   wchar_t relative[kTreePathCapacity], diskPath[kTreePathCapacity];
-  if (parent[0] == 0) _snwprintf(relative, kTreePathCapacity, L"%ls", name);
-  else _snwprintf(relative, kTreePathCapacity, L"%ls\\%ls", parent, name);
+  if (parent[0] == 0)
+    _snwprintf(relative, kTreePathCapacity, L"%ls", name);
+  else
+    _snwprintf(relative, kTreePathCapacity, L"%ls\\%ls", parent, name);
   relative[kTreePathCapacity - 1] = 0;
   const TreeNode* node = FindTreeNode(relative);
   if (!CHECK(node != NULL)) {
@@ -86,8 +89,10 @@ static void CheckChild(TreeWalk* walk, void* child, const wchar_t* parent) {
   JoinTreePath(walk->root, relative, diskPath);
   CheckEntryConstants(child);
   CheckEntryInformation(child, diskPath, node);
-  if (node->isFolder) CheckFolderEntry(walk, child, relative);
-  else CheckFileEntry(walk, child, node);
+  if (node->isFolder)
+    CheckFolderEntry(walk, child, relative);
+  else
+    CheckFileEntry(walk, child, node);
 }
 
 void WalkFolder(TreeWalk* walk, void* folder, const wchar_t* relative) {

@@ -8,8 +8,8 @@
 enum { kKeptHandles = 2 };
 
 typedef struct TreeWalk {
-  const wchar_t* root;          /* the mounted folder on disk */
-  size_t seen[64];              /* per node: how often it was handed out */
+  const wchar_t* root;             /* the mounted folder on disk */
+  size_t seen[64];                 /* per node: how often it was handed out */
   void* keptHandles[kKeptHandles]; /* handles left open for after the driver is gone */
   const TreeNode* keptNodes[kKeptHandles];
   size_t kept;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
 #include "plugin/CHDDFileSystemDriver.h"
 #include "tests/plugin/RecordingExtension.h"
 
@@ -24,7 +25,8 @@ enum class Through { Driver, Extension };
 
 TEST(DriverDestruction, EndsOnceThroughEitherInterfaceAndDestroysWhatElseItLists) {
   for (const Through through : {Through::Driver, Through::Extension}) {
-    SCOPED_TRACE(through == Through::Driver ? "through IVexaMediumDriver" : "through the extension");
+    SCOPED_TRACE(through == Through::Driver ? "through IVexaMediumDriver"
+                                            : "through the extension");
     int destroyed = 0;
     std::vector<int> log;
     auto* driver = new CountingDriver(&destroyed);
@@ -35,8 +37,10 @@ TEST(DriverDestruction, EndsOnceThroughEitherInterfaceAndDestroysWhatElseItLists
     ASSERT_EQ(own, asDriver->GetExtension(0)) << "the driver's own extension comes first";
     ASSERT_EQ(asDriver->GetExtensionCount(), 3);
 
-    if (through == Through::Driver) VexaDestroy(asDriver);
-    else VexaDestroy(own);
+    if (through == Through::Driver)
+      VexaDestroy(asDriver);
+    else
+      VexaDestroy(own);
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(log, std::vector<int>({1, 2}));
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
 #include "tools/vexafs/PluginLibrary.h"
 
 namespace vexa::test {

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdint>
+
 #include "tests/plugin/LoadedPlugin.h"
 
 namespace vexa::test {
