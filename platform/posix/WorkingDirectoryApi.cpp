@@ -13,14 +13,18 @@
 namespace vexa::posix {
 namespace {
 
-// errno as the Windows C runtime sets it for a Win32 error of a path operation.
+// errno as the Windows C runtime sets it for a Win32 error of a path operation (codes it
+// has no entry for become EINVAL).
 int CrtErrnoFor(DWORD error) {
   switch (error) {
-    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_DRIVE:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION:
+      return EACCES;
     case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
-    case ERROR_INVALID_NAME: case ERROR_INVALID_PARAMETER: return EINVAL;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    default: return ENOENT;
+    case ERROR_NOT_ENOUGH_MEMORY: return ENOMEM;
+    default: return EINVAL;
   }
 }
 
