@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include "platform/Win32.h"
-#include "tests/platform/KnownDifferences.h"
+#include "tests/platform/PlatformTestSupport.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 

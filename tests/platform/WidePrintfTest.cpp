@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <functional>
 #include "platform/Win32.h"
-#include "tests/platform/KnownDifferences.h"
+#include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
