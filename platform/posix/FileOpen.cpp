@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/ShareModes.h"
@@ -54,6 +55,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
                           DWORD flagsAndAttributes, HANDLE) {
   if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING)
     return Fail(ERROR_INVALID_PARAMETER);
+  if (FailsByInjection(FaultPoint::Open)) return INVALID_HANDLE_VALUE;
   std::string path;
   if (const DWORD error = ResolvePath(fileName, path); error != ERROR_SUCCESS) return Fail(error);
 
