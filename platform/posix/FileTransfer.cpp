@@ -69,7 +69,14 @@ BOOL Run(HANDLE handle, bool write, void* buffer, DWORD count, LPDWORD done,
     total += static_cast<DWORD>(n);
   }
   if (done != nullptr) *done = total;
-  if (overlapped != nullptr) overlapped->InternalHigh = total;
+  if (overlapped != nullptr) {
+    overlapped->InternalHigh = total;
+    // A read at an explicit offset at or past the end reports the end of file as a failure.
+    if (!write && total == 0 && count > 0) {
+      SetLastError(ERROR_HANDLE_EOF);
+      return FALSE;
+    }
+  }
   return TRUE;
 }
 
