@@ -64,7 +64,7 @@ BOOL WINAPI SetCurrentDirectoryW(LPCWSTR pathName) {
     return FALSE;
   }
   if (!S_ISDIR(info.st_mode)) {
-    SetLastError(ERROR_DIRECTORY);
+    SetLastError(HasTrailingSeparator(pathName) ? ERROR_INVALID_NAME : ERROR_DIRECTORY);
     return FALSE;
   }
   std::u16string current, text;
