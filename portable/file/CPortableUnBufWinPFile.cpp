@@ -129,6 +129,8 @@ int32_t CPortableUnBufWinPFile::RawRead(void* buffer, uint32_t count) {
 
 int32_t CPortableUnBufWinPFile::RawWrite(const void* buffer, uint32_t count) {
   DWORD done = 0;
+  // A short write that the system calls a success leaves no code of its own behind.
+  SetLastError(0);
   if (WriteFile(m_handle, buffer, count, &done, nullptr) && done == count) return 0;
   const DWORD error = GetLastError();
   return error != 0 ? static_cast<int32_t>(error) : PFILE_ERROR_PRECONDITION;
