@@ -11,10 +11,6 @@
 // What the comparison functions return for a null argument.
 #define _NLSCMPERROR 2147483647
 
-#ifndef ERANGE
-#define ERANGE 34
-#endif
-
 // Null for a null string or when memory is short.
 WCHAR* _wcsdup(const WCHAR* source);
 // <0, 0 or >0 after mapping A-Z to a-z; _NLSCMPERROR (errno EINVAL) for a null argument.
