@@ -1,12 +1,13 @@
 // GetShortPathNameW on volumes without short names: every component of an existing path as
 // the disk names it (the long name, in the disk's case), separators and drive as given.
 #include <string>
+#include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/Win32Files.h"
 #include "platform/posix/Win32Volumes.h"
 
 namespace {
 
-bool IsSeparator(WCHAR c) { return c == u'\\' || c == u'/'; }
+using vexa::posix::IsPathSeparator;
 
 std::u16string NamesAsOnDisk(const WCHAR* path) {
   std::u16string out;
@@ -16,12 +17,12 @@ std::u16string NamesAsOnDisk(const WCHAR* path) {
     i = 2;
   }
   while (path[i] != 0) {
-    if (IsSeparator(path[i])) {
+    if (IsPathSeparator(path[i])) {
       out += path[i++];
       continue;
     }
     const size_t start = i;
-    while (path[i] != 0 && !IsSeparator(path[i])) ++i;
+    while (path[i] != 0 && !IsPathSeparator(path[i])) ++i;
     const std::u16string component(path + start, i - start);
     WIN32_FIND_DATAW found;
     const HANDLE search = component == u"." || component == u".." ? INVALID_HANDLE_VALUE
