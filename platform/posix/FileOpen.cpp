@@ -60,8 +60,10 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
   std::string path;
   if (const DWORD error = ResolvePath(fileName, path); error != ERROR_SUCCESS) return Fail(error);
 
-  const ShareRequest request = ShareRequestFor(desiredAccess, shareMode);
   const bool deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  // Deleting on close is delete access: later opens must share deleting.
+  const ShareRequest request =
+      ShareRequestFor(desiredAccess | (deleteOnClose ? DELETE : 0u), shareMode);
   struct stat existing;
   const bool existed = stat(path.c_str(), &existing) == 0;
   if (HasTrailingSeparator(fileName) && !(existed && S_ISDIR(existing.st_mode)))
