@@ -35,8 +35,9 @@ errno_t wcscpy_s(WCHAR* destination, size_t sizeInWords, const WCHAR* source);
 // (%n included) give -1 with errno EINVAL.
 int _vsnwprintf_s(WCHAR* buffer, size_t sizeOfBuffer, size_t count, const WCHAR* format, va_list args);
 
-// A name in folder (or in TMP, when TMP names an existing folder) that begins with prefix and
-// does not exist yet; null when neither folder exists. Released with free.
+// A name that begins with prefix and does not exist yet, in TMP when that names an existing
+// folder, else in folder when that exists, else in the current folder; null when TMP and
+// folder both name folders that do not exist. Released with free.
 WCHAR* _wtempnam(const WCHAR* folder, const WCHAR* prefix);
 // Completes a template that ends in six 'X': a letter from 'a' to 'z' and five digits of the
 // process id, the first letter whose name does not exist. EINVAL for a bad template or size
