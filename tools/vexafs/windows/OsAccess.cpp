@@ -245,6 +245,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 void PrepareStandardStreams() {
   _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   SetConsoleOutputCP(CP_UTF8);
 }
 
