@@ -280,7 +280,7 @@ test_extract_interrupted() {
   if [ -e "$dest/huge.bin" ]; then
     expect "an interrupted extract leaves nothing half-written under the final name" \
       cmp -s "$source/huge.bin" "$dest/huge.bin"
-  elif ! $UNDER_WINE; then
+  else
     expect "interrupted: partial file seen" $seen_partial
     expect_rc "interrupted extract" $rc 130
     expect "interrupted: partial file removed" test -z "$(compgen -G "$dest/*.part")"
