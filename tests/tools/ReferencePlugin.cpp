@@ -127,11 +127,17 @@ class ReferenceEntry : public IVexaFileSystemEntry {
     if (!m_folder && Has("size")) ++m_size;
     m_name = Wide(m_path.filename()) + (Has("name") ? W16("~") : W16(""));
   }
+  ReferenceEntry(const ReferenceEntry&) = default;
   ~ReferenceEntry() {
     for (Listing& listing : m_listings) VexaDestroy(listing.child);
   }
 
-  IVexaFileSystemEntry* Clone() override { return new ReferenceEntry(m_path, m_relative, m_faults); }
+  // A copy of what this entry read, as a host expects of Clone; it does not read again.
+  IVexaFileSystemEntry* Clone() override {
+    auto* copy = new ReferenceEntry(*this);
+    copy->m_listings.clear();
+    return copy;
+  }
   const wchar16* GetName() override { return m_name.c_str(); }
   int64_t GetValue64() override { return -1; }
   int32_t GetExtensionCount() override { return 0; }
