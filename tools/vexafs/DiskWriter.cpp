@@ -1,13 +1,17 @@
 #include "tools/vexafs/DiskWriter.h"
 
 #include "tools/vexafs/CommandSupport.h"
-#include "tools/vexafs/OsAccess.h"
 
 namespace vexa::host {
 
-DiskWriter::DiskWriter(Progress& progress, size_t bufferCount, size_t bufferSize) : m_progress(progress) {
+DiskWriter::DiskWriter(Progress& progress, size_t writers, size_t bufferCount, size_t bufferSize)
+    : m_progress(progress) {
   for (size_t i = 0; i < bufferCount; ++i) m_free.emplace_back(bufferSize);
-  m_thread = std::thread([this] { Run(); });
+  for (size_t i = 0; i < writers; ++i) m_lanes.push_back(std::make_unique<Lane>());
+  for (auto& lane : m_lanes) {
+    Lane* self = lane.get();
+    lane->thread = std::thread([this, self] { Run(*self); });
+  }
 }
 
 DiskWriter::~DiskWriter() { Finish(); }
@@ -28,36 +32,34 @@ void DiskWriter::ReturnBuffer(std::vector<char> buffer) {
   m_changed.notify_all();
 }
 
-void DiskWriter::Push(Job job) {
+void DiskWriter::Push(Lane& lane, Job job) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_jobs.push_back(std::move(job));
+    lane.jobs.push_back(std::move(job));
   }
   m_changed.notify_all();
 }
 
-void DiskWriter::MakeFolder(const std::string& path) { Push(Job{Kind::MakeFolder, path, {}, {}, 0, {}}); }
-
 void DiskWriter::BeginFile(const std::string& path, const std::string& shown) {
-  Push(Job{Kind::BeginFile, path, shown, {}, 0, {}});
+  m_current = (m_current + 1) % m_lanes.size();
+  Push(*m_lanes[m_current], Job{Kind::BeginFile, path, shown, {}, 0, {}});
 }
 
 void DiskWriter::Write(std::vector<char> buffer, size_t count) {
-  Push(Job{Kind::Write, {}, {}, std::move(buffer), count, {}});
+  Push(*m_lanes[m_current], Job{Kind::Write, {}, {}, std::move(buffer), count, {}});
 }
 
-void DiskWriter::EndFile(std::optional<int64_t> modified) { Push(Job{Kind::EndFile, {}, {}, {}, 0, modified}); }
-
-void DiskWriter::AbortFile() { Push(Job{Kind::AbortFile, {}, {}, {}, 0, {}}); }
-
-void DiskWriter::SetTime(const std::string& path, int64_t modified) {
-  Push(Job{Kind::SetTime, path, {}, {}, 0, modified});
+void DiskWriter::EndFile(std::optional<int64_t> modified) {
+  Push(*m_lanes[m_current], Job{Kind::EndFile, {}, {}, {}, 0, modified});
 }
+
+void DiskWriter::AbortFile() { Push(*m_lanes[m_current], Job{Kind::AbortFile, {}, {}, {}, 0, {}}); }
 
 bool DiskWriter::Finish() {
-  if (m_thread.joinable()) {
-    Push(Job{Kind::Stop, {}, {}, {}, 0, {}});
-    m_thread.join();
+  if (!m_finished) {
+    m_finished = true;
+    for (auto& lane : m_lanes) Push(*lane, Job{Kind::Stop, {}, {}, {}, 0, {}});
+    for (auto& lane : m_lanes) lane->thread.join();
   }
   std::lock_guard<std::mutex> lock(m_mutex);
   return !m_failed;
@@ -69,56 +71,55 @@ void DiskWriter::Fail(const std::string& message) {
   m_failed = true;
 }
 
-void DiskWriter::Run() {
+void DiskWriter::Run(Lane& lane) {
   for (;;) {
     Job job;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      m_changed.wait(lock, [this] { return !m_jobs.empty(); });
-      job = std::move(m_jobs.front());
-      m_jobs.pop_front();
+      m_changed.wait(lock, [&lane] { return !lane.jobs.empty(); });
+      job = std::move(lane.jobs.front());
+      lane.jobs.pop_front();
     }
     if (job.kind == Kind::Stop) return;
-    Execute(job);
+    Execute(lane, job);
     if (job.kind == Kind::Write) ReturnBuffer(std::move(job.buffer));
   }
 }
 
-void DiskWriter::Execute(Job& job) {
+void DiskWriter::Execute(Lane& lane, Job& job) {
   std::string error;
   switch (job.kind) {
-    case Kind::MakeFolder:
-      if (!os::MakeFolder(job.path, error)) Fail(error);
-      break;
     case Kind::BeginFile:
-      m_file = std::make_unique<os::OutputFile>();
-      m_shown = job.shown;
-      if (!m_file->Create(job.path, error)) {
+      lane.file = std::make_unique<os::OutputFile>();
+      lane.shown = job.shown;
+      if (!lane.file->Create(job.path, error)) {
         Fail(error);
-        m_file.reset();
+        lane.file.reset();
       }
       break;
     case Kind::Write:
-      if (m_file && !m_file->Write(job.buffer.data(), job.count, error)) {
+      if (lane.file && !lane.file->Write(job.buffer.data(), job.count, error)) {
         Fail(error);
-        m_file.reset();
+        lane.file.reset();
       }
-      m_progress.AddBytes(job.count);
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_progress.AddBytes(job.count);
+      }
       break;
     case Kind::EndFile:
-      if (m_file) {
-        if (m_file->Commit(job.modified, error))
-          m_progress.FileDone(m_shown);
-        else
+      if (lane.file) {
+        if (lane.file->Commit(job.modified, error)) {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          m_progress.FileDone(lane.shown);
+        } else {
           Fail(error);
+        }
       }
-      m_file.reset();
+      lane.file.reset();
       break;
     case Kind::AbortFile:
-      m_file.reset();
-      break;
-    case Kind::SetTime:
-      if (!os::SetModificationTime(job.path, *job.modified, error)) Fail(error);
+      lane.file.reset();
       break;
     case Kind::Stop:
       break;

@@ -1,9 +1,9 @@
 #pragma once
-// The disk side of an extract, on a thread of its own: folders, files (through
-// os::OutputFile, so a file appears under its final name only when complete), times and the
-// progress display. The caller's thread keeps every call into the plug-in, so reading the
-// next chunk through the plug-in overlaps with writing the last one to disk.
-// Jobs run in the order they are given; a failure is reported and the extract goes on.
+// The disk side of an extract: files written through os::OutputFile (so a file appears under
+// its final name only when complete) by a few writer threads, one file per thread at a time,
+// with the progress display. The caller's thread keeps every call into the plug-in, so
+// reading through the plug-in overlaps with writing to disk, and copying into the system's
+// cache runs on several cores. A failure is reported and the extract goes on.
 
 #include <condition_variable>
 #include <cstdint>
@@ -21,7 +21,7 @@ namespace vexa::host {
 
 class DiskWriter {
  public:
-  DiskWriter(Progress& progress, size_t bufferCount, size_t bufferSize);
+  DiskWriter(Progress& progress, size_t writers, size_t bufferCount, size_t bufferSize);
   ~DiskWriter();
   DiskWriter(const DiskWriter&) = delete;
   DiskWriter& operator=(const DiskWriter&) = delete;
@@ -30,21 +30,20 @@ class DiskWriter {
   std::vector<char> TakeBuffer();
   void ReturnBuffer(std::vector<char> buffer);
 
-  void MakeFolder(const std::string& path);
-  // shown: the entry's path, for progress and messages.
+  // Starts a file on the next writer; shown is the entry's path, for progress and messages.
   void BeginFile(const std::string& path, const std::string& shown);
+  // Appends to the file begun last.
   void Write(std::vector<char> buffer, size_t count);
-  // Completes the file, with its modification time when known.
+  // Completes the file begun last, with its modification time when known.
   void EndFile(std::optional<int64_t> modified);
   // Drops the file begun last; nothing appears under its name.
   void AbortFile();
-  void SetTime(const std::string& path, int64_t modified);
 
-  // Waits until every job is done; true when none failed.
+  // Waits until every file is done; true when none failed.
   bool Finish();
 
  private:
-  enum class Kind { MakeFolder, BeginFile, Write, EndFile, AbortFile, SetTime, Stop };
+  enum class Kind { BeginFile, Write, EndFile, AbortFile, Stop };
   struct Job {
     Kind kind;
     std::string path;
@@ -53,23 +52,28 @@ class DiskWriter {
     size_t count = 0;
     std::optional<int64_t> modified;
   };
+  // One writer thread with its queue and the file it is writing (null after a failure, so
+  // that the rest of that file's jobs are skipped).
+  struct Lane {
+    std::deque<Job> jobs;
+    std::unique_ptr<os::OutputFile> file;
+    std::string shown;
+    std::thread thread;
+  };
 
-  void Push(Job job);
-  void Run();
-  void Execute(Job& job);
+  void Push(Lane& lane, Job job);
+  void Run(Lane& lane);
+  void Execute(Lane& lane, Job& job);
   void Fail(const std::string& message);
 
   Progress& m_progress;
-  std::mutex m_mutex;
+  std::mutex m_mutex;  // guards the queues, the free buffers, m_failed and m_progress
   std::condition_variable m_changed;
-  std::deque<Job> m_jobs;
   std::vector<std::vector<char>> m_free;
   bool m_failed = false;
-  // The file being written; only the writer thread touches these. Null after a failure, so
-  // that the rest of that file's jobs are skipped.
-  std::unique_ptr<os::OutputFile> m_file;
-  std::string m_shown;
-  std::thread m_thread;  // last: starts after everything above exists
+  std::vector<std::unique_ptr<Lane>> m_lanes;
+  size_t m_current = 0;  // the lane of the file begun last
+  bool m_finished = false;
 };
 
 }  // namespace vexa::host

@@ -1,6 +1,7 @@
 // extract: the whole tree copied through the plug-in into a destination folder, as a host
 // puts it on a disc, with the modification times of the entries. This thread makes every
-// call into the plug-in; a DiskWriter does the disk side meanwhile.
+// call into the plug-in and makes the folders; a DiskWriter writes the files meanwhile.
+// Folder times are set last, once no file is written into them any more.
 #include <optional>
 #include "tools/vexafs/CommandSupport.h"
 #include "tools/vexafs/DiskWriter.h"
@@ -14,27 +15,43 @@ namespace vexa::host {
 
 namespace {
 
-constexpr size_t kBuffersInFlight = 8;
+constexpr size_t kWriters = 3;
+constexpr size_t kBuffersInFlight = 12;
+
+struct FolderTime {
+  std::string path;
+  int64_t modified;
+};
 
 class Extractor {
  public:
   Extractor(const std::string& destination, DiskWriter& writer) : m_destination(destination), m_writer(writer) {}
 
-  // Copies a folder node's children below target, then sets target's time; false when
+  // Copies a folder node's children below target and notes target's time; false when
   // interrupted.
   bool CopyFolder(const EntryNode& folder, const std::string& target) {
     for (const EntryNode& child : folder.children) {
       if (Interrupted()) return false;
       const std::string path = os::Join(m_destination, child.info.path);
+      std::string error;
       if (child.info.isFolder) {
-        m_writer.MakeFolder(path);
-        if (!CopyFolder(child, path)) return false;
+        if (!os::MakeFolder(path, error))
+          Fail(error);
+        else if (!CopyFolder(child, path))
+          return false;
       } else if (!CopyFile(child, path)) {
         return false;
       }
     }
-    if (const std::optional<int64_t> seconds = Modified(folder)) m_writer.SetTime(target, *seconds);
+    if (const std::optional<int64_t> seconds = Modified(folder)) m_folderTimes.push_back({target, *seconds});
     return true;
+  }
+
+  // Call after the writer has finished.
+  void SetFolderTimes() {
+    std::string error;
+    for (const FolderTime& folder : m_folderTimes)
+      if (!os::SetModificationTime(folder.path, folder.modified, error)) Fail(error);
   }
 
   bool failed() const { return m_failed; }
@@ -87,6 +104,7 @@ class Extractor {
 
   std::string m_destination;
   DiskWriter& m_writer;
+  std::vector<FolderTime> m_folderTimes;
   bool m_failed = false;
 };
 
@@ -120,7 +138,7 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
 
   WatchForInterruption();
   Progress progress("extracted", bytes, files, os::StandardErrorIsTerminal());
-  DiskWriter writer(progress, kBuffersInFlight, kChunkSize);
+  DiskWriter writer(progress, kWriters, kBuffersInFlight, kChunkSize);
   Extractor extractor(target, writer);
   const bool complete = extractor.CopyFolder(root, target);
   const bool written = writer.Finish();
@@ -128,6 +146,7 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
     PrintError("interrupted; the file being written was removed");
     return 130;
   }
+  extractor.SetFolderTimes();
   progress.Finish();
   return extractor.failed() || !written ? 1 : 0;
 }
