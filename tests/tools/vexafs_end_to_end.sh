@@ -298,6 +298,19 @@ test_manifest() {
   (cd "$tree" && find . -type f -printf '%P\0' | xargs -0 sha256sum) | LC_ALL=C sort >"$WORK/expected"
   LC_ALL=C sort "$WORK/manifest.sha256" >"$WORK/actual"
   expect_same "manifest lines" "$WORK/expected" "$WORK/actual"
+  if ! $UNDER_WINE; then  # only POSIX names can hold a line break
+    local odd=$WORK/odd-names
+    mkdir -p "$odd"
+    printf 'a' >"$odd/line
+break"
+    vexafs validate --sha256 "$WORK/odd.sha256" "$odd" >/dev/null 2>&1
+    expect_rc "validate --sha256, name with a line break" $? 0
+    expect_line "escaped name" "$WORK/odd.sha256" \
+      "\\$(printf 'a' | sha256sum | cut -d' ' -f1)  line\\nbreak"
+    expect "sha256sum -c accepts the escaped name" \
+      bash -c "cd '$odd' && sha256sum -c --quiet '$WORK/odd.sha256'"
+    rm -rf "$odd"
+  fi
   finish "validate --sha256 writes a manifest that sha256sum -c accepts"
 }
 
