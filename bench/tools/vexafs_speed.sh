@@ -62,6 +62,8 @@ for plugin in "$@"; do
     echo "  $name: cannot mount a folder; not measured"
     continue
   fi
+  t_start=$(best_of vexafs --plugin "$(sys_path "$plugin")" info)
+  printf '  %-28s %8.3f s  (included in the figures below)\n' "start-up ($name)" "$t_start"
   t_extract=$(best_of vexafs --plugin "$(sys_path "$plugin")" extract "$(sys_path "$TREE")" "$(sys_path "$WORK/out")")
   t_validate=$(best_of vexafs --plugin "$(sys_path "$plugin")" validate "$(sys_path "$TREE")")
   printf '  %-28s %8.3f s  %s\n' "extract ($name)" "$t_extract" "$(rate "$t_extract")" \

@@ -90,7 +90,15 @@ make_tree() {
   head -c $((3 * 1024 * 1024 + 5)) /dev/urandom >"$root/bin/big.bin"
   printf 'x' >"$root/grüße 日本/ünïcödé.txt"
   printf 'h' >"$root/.hidden"
+  mkdir -p "$root/repeated hour"
   backdate "$root"
+  # Times in the hour that is repeated when daylight saving ends (New York, Berlin): the
+  # same local time twice, told apart only by the daylight-saving flag.
+  local when
+  for when in 2021-11-07T05:30:00Z 2021-11-07T06:30:00Z 2021-10-31T00:30:00Z 2021-10-31T01:30:00Z; do
+    printf '%s' "$when" >"$root/repeated hour/$when"
+    touch -d "$when" "$root/repeated hour/$when"
+  done
 }
 backdate() {
   local i=0 path
@@ -192,7 +200,7 @@ test_validate_passes() {
 
 test_listing() {
   local tree=$1 folder
-  for folder in "" docs "grüße 日本"; do
+  for folder in "" docs "grüße 日本" "repeated hour"; do
     vexafs ls --json "$(sys_path "$tree")" "$folder" >"$WORK/ls.json" 2>"$WORK/err"
     expect_rc "ls --json '$folder'" $? 0
     jq -r '.[] | [.name, .kind, (.size // "-" | tostring), .modified] | @tsv' "$WORK/ls.json" |
