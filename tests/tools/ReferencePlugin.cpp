@@ -31,12 +31,12 @@ using Faults = std::set<std::pair<std::string, std::string>>;  // (kind, relativ
 Faults ParseFaults() {
   Faults faults;
   const char* text = std::getenv("VEXAFS_REFERENCE_FAULTS");
-  std::string spec = text != nullptr ? text : "";
+  std::string list = text != nullptr ? text : "";
   size_t start = 0;
-  while (start < spec.size()) {
-    size_t end = spec.find(',', start);
-    if (end == std::string::npos) end = spec.size();
-    const std::string item = spec.substr(start, end - start);
+  while (start < list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string item = list.substr(start, end - start);
     const size_t equals = item.find('=');
     if (equals != std::string::npos) faults.emplace(item.substr(0, equals), item.substr(equals + 1));
     start = end + 1;

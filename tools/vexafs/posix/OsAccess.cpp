@@ -36,7 +36,6 @@ Kind KindOf(const std::string& path) { return Describe(path).kind; }
 
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;
-  entry.name = path;
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     entry.kind = Kind::Missing;
