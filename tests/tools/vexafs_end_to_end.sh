@@ -89,6 +89,7 @@ make_tree() {
   head -c 4097 /dev/urandom >"$root/bin/odd.bin"
   head -c $((3 * 1024 * 1024 + 5)) /dev/urandom >"$root/bin/big.bin"
   printf 'x' >"$root/grüße 日本/ünïcödé.txt"
+  printf 'smile' >"$root/grüße 日本/😀 outside the basic plane.txt"
   printf 'h' >"$root/.hidden"
   mkdir -p "$root/repeated hour"
   backdate "$root"
@@ -245,7 +246,8 @@ test_listing() {
 
 test_cat() {
   local tree=$1 path
-  for path in bin/big.bin bin/odd.bin docs/empty.txt "grüße 日本/ünïcödé.txt" 'docs\readme.txt'; do
+  for path in bin/big.bin bin/odd.bin docs/empty.txt "grüße 日本/ünïcödé.txt" \
+    "grüße 日本/😀 outside the basic plane.txt" 'docs\readme.txt'; do
     vexafs cat "$(sys_path "$tree")" "$path" >"$WORK/out" 2>"$WORK/err"
     expect_rc "cat $path" $? 0
     expect "cat $path is byte-identical" cmp -s "$tree/${path//\\//}" "$WORK/out"
