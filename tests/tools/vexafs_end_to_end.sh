@@ -220,7 +220,8 @@ test_listing() {
   local when
   when=$(local_time "$(mtime "$tree/docs/readme.txt")")
   expect_match "ls of a file" "$WORK/out" "^- +6  ${when/T/ }  .*  readme.txt\$"
-  expect "ls of a file is one line" test "$(wc -l <"$WORK/out")" -eq 1
+  expect_match "ls header" "$WORK/out" '^k +size  modified +accessed +created +name$'
+  expect "ls of a file is a header and one line" test "$(wc -l <"$WORK/out")" -eq 2
 
   vexafs tree "$(sys_path "$tree")" >"$WORK/out" 2>"$WORK/err"
   expect_rc "tree" $? 0
