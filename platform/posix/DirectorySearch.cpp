@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/posix/EntryInfo.h"
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/HandleTable.h"
 #include "platform/posix/PosixPath.h"
@@ -96,6 +97,7 @@ using namespace vexa::posix;
 
 HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) {
   if (findFileData == nullptr) return FailSearch(ERROR_INVALID_PARAMETER);
+  if (FailsByInjection(FaultPoint::DirectoryStep)) return INVALID_HANDLE_VALUE;
   if (fileName == nullptr || fileName[0] == 0) return FailSearch(ERROR_PATH_NOT_FOUND);
   // "." and ".." fold first, as in every path; the last component is the pattern.
   std::u16string current, whole;
@@ -133,6 +135,7 @@ BOOL WINAPI FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findFileData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (FailsByInjection(FaultPoint::DirectoryStep)) return FALSE;
   if (search->dir == nullptr || !NextMatch(*search, *findFileData)) {
     SetLastError(ERROR_NO_MORE_FILES);
     return FALSE;

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/Win32Files.h"
 #include "platform/posix/WorkingDirectory.h"
@@ -62,13 +64,19 @@ BOOL WINAPI SetCurrentDirectoryW(LPCWSTR pathName) {
     return FALSE;
   }
   if (!S_ISDIR(info.st_mode)) {
-    SetLastError(ERROR_DIRECTORY);
+    SetLastError(HasTrailingSeparator(pathName) ? ERROR_INVALID_NAME : ERROR_DIRECTORY);
     return FALSE;
   }
+  std::u16string current, text;
+  if (!WorkingDirectoryWide(current)) current = u"Z:\\";
+  BuildFullPath(pathName, current, text);
   if (chdir(path.c_str()) != 0) {
     SetLastError(ErrnoToWin32(errno));
     return FALSE;
   }
+  if (text.size() > 3 && text.back() == u'\\') text.pop_back();
+  char resolved[PATH_MAX];
+  if (getcwd(resolved, sizeof resolved) != nullptr) RememberWorkingDirectory(resolved, text);
   return TRUE;
 }
 

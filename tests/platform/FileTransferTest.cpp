@@ -29,6 +29,32 @@ TEST(FileTransfer, ReadsComeInPiecesAndEndWithTrueAndZeroBytes) {
   }
 }
 
+TEST(FileTransfer, ReadsAtAnOffsetReportTheEndOfFileAsAnError) {
+  TempDir temp;
+  temp.WriteFile(W16("ten"), "0123456789");
+  ScopedHandle file(OpenFile(temp.Join(W16("ten")), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+  ASSERT_TRUE(file.Valid());
+  const struct {
+    DWORD offset;
+    BOOL ok;
+    DWORD got;
+    DWORD error;
+  } cases[] = {{6, TRUE, 4, ERROR_SUCCESS}, {10, FALSE, 0, ERROR_HANDLE_EOF}, {50, FALSE, 0, ERROR_HANDLE_EOF}};
+  for (const auto& c : cases) {
+    OVERLAPPED at{};
+    at.Offset = c.offset;
+    char buffer[8];
+    DWORD got = 99;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(ReadFile(file.Get(), buffer, 8, &got, &at), c.ok) << c.offset;
+    EXPECT_EQ(got, c.got) << c.offset;
+    EXPECT_EQ(GetLastError(), c.error) << c.offset;
+    if (c.ok) {  // the file pointer follows a read at an offset
+      EXPECT_EQ(SetFilePointer(file.Get(), 0, nullptr, FILE_CURRENT), c.offset + c.got);
+    }
+  }
+}
+
 TEST(FileTransfer, WritesLandAndReplaceInPlace) {
   TempDir temp;
   ScopedHandle file(OpenReadWrite(temp, W16("w")));

@@ -85,17 +85,22 @@ TEST_F(WorkingDirectoryTest, RemoveDirectoryOnlyTakesEmptyFolders) {
     const char* name;
     int result;
     int crtErrno;
+    DWORD lastError;
     bool remains;
   } cases[] = {
-      {"empty", 0, 0, false},
-      {"full", -1, ENOTEMPTY, true},
-      {"missing", -1, ENOENT, false},
+      {"empty", 0, 0, 0, false},
+      {"full", -1, ENOTEMPTY, ERROR_DIR_NOT_EMPTY, true},
+      {"missing", -1, ENOENT, ERROR_FILE_NOT_FOUND, false},
   };
   for (const auto& c : cases) {
     errno = 0;
-    EXPECT_EQ(_wrmdir(m_temp.Join(FromUtf8(c.name)).c_str()), c.result) << c.name;
+    SetLastError(0);
+    const int result = _wrmdir(m_temp.Join(FromUtf8(c.name)).c_str());
+    const DWORD lastError = GetLastError();
+    EXPECT_EQ(result, c.result) << c.name;
     if (c.result != 0) {
       EXPECT_EQ(errno, c.crtErrno) << c.name;
+      EXPECT_EQ(lastError, c.lastError) << c.name;
     }
     EXPECT_EQ(m_temp.Exists(FromUtf8(c.name)), c.remains) << c.name;
   }
