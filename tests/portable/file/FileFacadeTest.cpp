@@ -52,7 +52,10 @@ TEST(FileFacade, HoldsAbsolutePathWithoutTouchingTheDisk) {
   }
   CPortableFile null(nullptr, PFILE_MODE_READ);
   EXPECT_EQ(ToUtf8(null.GetPathName()), "");
-  { CPortableFile missing(dir.Join(W16("missing.bin")).c_str(), PFILE_MODE_READWRITE); }
+  // An unbuffered implementation would open at once: creating one would make the file or,
+  // for reading, report the failed open.
+  { CPortableFile missing(dir.Join(W16("missing.bin")).c_str(), PFILE_MODE_READWRITE | PFILE_MODE_UNBUFFERED); }
+  { CPortableFile missing(dir.Join(W16("missing.bin")).c_str(), PFILE_MODE_READ | PFILE_MODE_UNBUFFERED); }
   EXPECT_FALSE(dir.Exists(W16("missing.bin")));
   EXPECT_TRUE(installed.reporter.records.empty());
 }
