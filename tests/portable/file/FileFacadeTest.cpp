@@ -206,6 +206,9 @@ TEST(FileFacade, ForwardsNullPointersAndUnknownOrigins) {
     EXPECT_EQ(file.Write("xyz", 3, nullptr), PFILE_ERROR_PRECONDITION);
     EXPECT_EQ(file.Seek(7, 0), PFILE_ERROR_SEEK_ORIGIN);
     EXPECT_EQ(file.Seek(-1, 0), PFILE_ERROR_SEEK_ORIGIN);
+    // The buffered file asks the system and has nowhere to put the answer; the unbuffered
+    // one refuses the null pointer.
+    EXPECT_EQ(file.GetPosition(nullptr), mode & PFILE_MODE_UNBUFFERED ? PFILE_ERROR_PRECONDITION : 0);
     uint64_t size = 1;
     EXPECT_EQ(file.GetSize(nullptr), 0);
     EXPECT_EQ(file.GetSize(&size), 0);
