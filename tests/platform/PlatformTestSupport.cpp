@@ -1,6 +1,7 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #if !defined(_WIN32)
+#include "platform/posix/PosixPath.h"
 #include <limits.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +17,18 @@ bool RunningOnWine() {
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 #else
   return false;
+#endif
+}
+
+DWORD VolumeSectorSize(const TempDir& folder) {
+#if defined(_WIN32)
+  const WString root = folder.Path().substr(0, 3);
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+  if (!GetDiskFreeSpaceW(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+    return 0;
+  return bytesPerSector;
+#else
+  return vexa::posix::SectorSizeFor(folder.Native().string());
 #endif
 }
 

@@ -13,6 +13,9 @@ namespace vexa::test {
 // Windows' documentation and are skipped there).
 bool RunningOnWine();
 
+// The sector size of the volume that holds a folder: the unit of unbuffered transfers.
+DWORD VolumeSectorSize(const TempDir& folder);
+
 // Closes a file handle at the end of a scope.
 class ScopedHandle {
  public:
