@@ -7,6 +7,7 @@
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/ShareModes.h"
+#include "platform/posix/StoredAttributes.h"
 #include "platform/posix/Win32Files.h"
 
 namespace vexa::posix {
@@ -52,24 +53,38 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
   }
-  return AttributesFor(own, haveTarget ? &target : nullptr, LastComponent(path));
+  return AttributesFor(own, haveTarget ? &target : nullptr, LastComponent(path),
+                       ReadStoredAttributes(path.c_str()));
 }
 
-// Only the read-only bit maps to POSIX (the write permissions); the others are derived from
-// the entry and cannot be changed.
+// The read-only bit is the write permissions; hidden, system and archive are kept in an
+// extended attribute unless the entry reports them anyway. A link passes the change to its
+// target; a dangling one keeps nothing.
 BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
   std::string path;
   struct stat info;
   if (!ResolveExisting(fileName, path, info)) return FALSE;
   if (S_ISLNK(info.st_mode) && stat(path.c_str(), &info) != 0) return TRUE;
   const mode_t writable = S_IWUSR | S_IWGRP | S_IWOTH;
-  mode_t mode = info.st_mode & 07777;
+  const mode_t current = info.st_mode & 07777;
+  mode_t mode = current;
   if ((fileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     mode &= ~writable;
   } else if ((mode & writable) == 0) {
     const mode_t mask = umask(0);
     umask(mask);
     mode |= writable & ~mask;
+  }
+  // Changing extended attributes needs write permission, which a read-only entry lacks for
+  // its owner: it is lent for the change.
+  const bool lend = (current & S_IWUSR) == 0;
+  if (lend) chmod(path.c_str(), current | S_IWUSR);
+  const DWORD error = WriteStoredAttributes(path, info.st_mode, fileAttributes,
+                                            ImpliedAttributes(info.st_mode, LastComponent(path)));
+  if (error != ERROR_SUCCESS) {
+    if (lend) chmod(path.c_str(), current);
+    SetLastError(error);
+    return FALSE;
   }
   if (chmod(path.c_str(), mode) != 0) {
     SetLastError(ErrnoToWin32(errno));
