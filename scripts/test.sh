@@ -24,4 +24,10 @@ ctest --test-dir build/native --output-on-failure -j "$jobs"
 echo "== windows tests (Wine)"
 WINEPREFIX="$root/build/windows/wineprefix" cmake/wine-run.sh cmd /c exit 0 >/dev/null 2>&1 || true
 ctest --test-dir build/windows --output-on-failure -j "$jobs"
+echo "== native tests under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer"
+CC=clang CXX=clang++ build build/asan -DVEXA_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+echo "== bounded fuzz run"
+bash scripts/fuzz.sh 30
 echo "== all tests passed"

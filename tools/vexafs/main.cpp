@@ -1,59 +1,87 @@
-// vexafs: drives the plug-in exactly as a host does. For now: "info".
+// vexafs: loads the plug-in by file and drives it exactly as a disc-authoring host does.
 #include <cstdio>
-#include <string>
+#include <exception>
+#include <CLI/CLI.hpp>
+#include "tools/vexafs/Commands.h"
+#include "tools/vexafs/OsAccess.h"
 #include "tools/vexafs/PluginLibrary.h"
 
 namespace {
 
-std::string Utf8(const wchar16* text) {
-  std::string out;
-  for (; text != nullptr && *text != 0; ++text) {
-    const auto c = static_cast<uint32_t>(static_cast<uint16_t>(*text));
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+constexpr int kUsageError = 2;
+
+using vexa::host::CommonOptions;
+
+CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, CommonOptions& options) {
+  CLI::App* command = app.add_subcommand(name, description);
+  command->add_option("--plugin", options.plugin, "the plug-in file to load")->capture_default_str();
+  return command;
 }
 
-std::string DefaultPluginPath(const char* argv0) {
-  std::string self = argv0;
-  const size_t slash = self.find_last_of("/\\");
-  const std::string folder = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
-  return folder + "/" + vexa::host::PluginFileName();
+void AddJson(CLI::App* command, CommonOptions& options) {
+  command->add_flag("--json", options.json, "JSON output: one object per entry");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string plugin = DefaultPluginPath(argv[0]);
-  std::string command;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--plugin" && i + 1 < argc) plugin = argv[++i];
-    else if (command.empty()) command = arg;
+  vexa::host::os::PrepareStandardStreams();
+  CommonOptions options;
+  options.plugin = vexa::host::os::Join(vexa::host::os::ExecutableFolder(), vexa::host::PluginFileName());
+
+  CLI::App app("Shows, reads, extracts and validates a folder through the hard-disk plug-in, "
+               "loaded as a disc-authoring host loads it.", "vexafs");
+  app.require_subcommand(1);
+  app.allow_windows_style_options(false);  // "/tmp" is a path, not an option
+  app.add_option("--plugin", options.plugin, "the plug-in file to load")->capture_default_str();
+  app.footer("Exit status: 0 success, 1 failure or differences found, 2 usage error.");
+
+  std::string folder, path, destination, manifest;
+  CLI::App* info = AddCommand(app, "info", "where the plug-in was loaded from and its identity", options);
+
+  CLI::App* ls = AddCommand(app, "ls", "the entries of a folder (or one file) as the host sees them", options);
+  ls->add_option("FOLDER", folder, "the folder to mount")->required();
+  ls->add_option("PATH", path, "a folder or file below FOLDER (default: its root)");
+  AddJson(ls, options);
+
+  CLI::App* tree = AddCommand(app, "tree", "the whole tree, with counts of folders and files and the total size", options);
+  tree->add_option("FOLDER", folder, "the folder to mount")->required();
+  AddJson(tree, options);
+
+  CLI::App* cat = AddCommand(app, "cat", "a file's content through a plug-in file handle, to standard output", options);
+  cat->add_option("FOLDER", folder, "the folder to mount")->required();
+  cat->add_option("PATH", path, "the file below FOLDER")->required();
+
+  CLI::App* extract = AddCommand(app, "extract", "copies the whole tree through the plug-in into DEST", options);
+  extract->add_option("FOLDER", folder, "the folder to mount")->required();
+  extract->add_option("DEST", destination, "the folder to copy into (made if missing)")->required();
+
+  CLI::App* validate = AddCommand(app, "validate", "compares what the plug-in shows with the disk", options);
+  validate->add_option("FOLDER", folder, "the folder to mount")->required();
+  validate->add_option("--sha256", manifest, "write a manifest that `sha256sum -c` accepts (run in FOLDER)");
+  AddJson(validate, options);
+  validate->footer("Exit status: 0 all agree, 1 differences found, 2 usage error.");
+
+  const std::vector<std::string> arguments = vexa::host::os::Arguments(argc, argv);
+  std::vector<char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(const_cast<char*>(argument.c_str()));
+  try {
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
+  } catch (const CLI::ParseError& error) {
+    const int code = app.exit(error);
+    return code == 0 ? 0 : kUsageError;
   }
-  if (command != "info") {
-    std::fprintf(stderr, "usage: vexafs [--plugin PATH] info\n");
-    return 2;
-  }
-  vexa::host::PluginLibrary library;
-  if (!library.Load(plugin)) {
-    std::fprintf(stderr, "vexafs: %s: %s\n", plugin.c_str(), library.error().c_str());
+
+  try {
+    if (info->parsed()) return vexa::host::RunInfo(options);
+    if (ls->parsed()) return vexa::host::RunList(options, folder, path);
+    if (tree->parsed()) return vexa::host::RunTree(options, folder);
+    if (cat->parsed()) return vexa::host::RunCat(options, folder, path);
+    if (extract->parsed()) return vexa::host::RunExtract(options, folder, destination);
+    if (validate->parsed()) return vexa::host::RunValidate(options, folder, manifest);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "vexafs: %s\n", error.what());
     return 1;
   }
-  std::printf("plugin:            %s\n", library.path().c_str());
-  std::printf("name:              %s\n", Utf8(library.GetPluginName()).c_str());
-  std::printf("type:              %s\n", Utf8(library.GetPluginType()).c_str());
-  const int32_t version = library.GetVersion();
-  std::printf("version:           %d.%d (0x%X)\n", version >> 16, version & 0xFFFF, version);
-  std::printf("interface version: %d\n", library.GetInterfaceVersion());
-  return 0;
+  return kUsageError;
 }

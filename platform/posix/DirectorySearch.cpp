@@ -1,0 +1,154 @@
+// FindFirstFileW / FindNextFileW / FindClose over readdir(3) and statx(2): one directory
+// read step and one statx per entry reported (two for a symbolic link).
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/posix/EntryInfo.h"
+#include "platform/posix/FullPathBuilder.h"
+#include "platform/posix/HandleTable.h"
+#include "platform/posix/PosixPath.h"
+#include "platform/posix/WildcardMatch.h"
+#include "platform/posix/Win32Files.h"
+
+namespace vexa::posix {
+namespace {
+
+class SearchObject : public HandleObject {
+ public:
+  ~SearchObject() override {
+    if (dir != nullptr) closedir(dir);
+  }
+  DIR* dir = nullptr;                // null for a one-entry search
+  std::u16string pattern;
+  int pendingDots = 0;               // "." and ".." still to report, as Windows lists them
+  std::u16string name;               // reused for every entry
+};
+
+bool CopyName(const std::u16string& name, WIN32_FIND_DATAW& data) {
+  if (name.size() >= MAX_PATH) return false;
+  std::memcpy(data.cFileName, name.data(), name.size() * sizeof(WCHAR));
+  data.cFileName[name.size()] = 0;
+  data.cAlternateFileName[0] = 0;
+  return true;
+}
+
+// Fills data from the entry statPath (relative to dirfd) whose own POSIX name is posixName,
+// reported as name. False when it vanished.
+bool Report(int dirfd, const char* statPath, std::string_view posixName, const std::u16string& name,
+            WIN32_FIND_DATAW& data) {
+  struct statx own, target;
+  bool haveTarget = false;
+  if (!StatEntry(dirfd, statPath, own, target, haveTarget)) return false;
+  FillFindData(own, haveTarget ? &target : nullptr, posixName, data);
+  return CopyName(name, data);
+}
+
+bool NextMatch(SearchObject& search, WIN32_FIND_DATAW& data) {
+  while (search.pendingDots > 0) {
+    const char* dots = search.pendingDots-- == 2 ? "." : "..";
+    search.name.assign(dots, dots + std::strlen(dots));
+    if (MatchesPattern(search.pattern, search.name) &&
+        Report(dirfd(search.dir), dots, dots, search.name, data))
+      return true;
+  }
+  while (const dirent* entry = readdir(search.dir)) {
+    const char* posixName = entry->d_name;
+    if (posixName[0] == '.' && (posixName[1] == 0 || (posixName[1] == '.' && posixName[2] == 0)))
+      continue;
+    search.name.clear();
+    AppendPosixNameAsWide(posixName, search.name);
+    if (MatchesPattern(search.pattern, search.name) &&
+        Report(dirfd(search.dir), posixName, posixName, search.name, data))
+      return true;
+  }
+  return false;
+}
+
+// A pattern without wildcards names one entry: it is looked up, not searched for.
+HANDLE FindOne(const WCHAR* fileName, std::u16string_view pattern, const std::string& folder,
+               WIN32_FIND_DATAW& data) {
+  std::string path, posixName;
+  if (pattern == u"." || pattern == u"..") {
+    posixName.assign(pattern.begin(), pattern.end());
+    path = folder + "/" + posixName;
+  } else if (const DWORD error = ResolvePath(fileName, path); error != ERROR_SUCCESS) {
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+  } else {
+    posixName = path.substr(path.rfind('/') + 1);
+  }
+  if (!Report(AT_FDCWD, path.c_str(), posixName, PosixNameToWide(posixName), data)) {
+    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrnoToWin32(errno));
+    return INVALID_HANDLE_VALUE;
+  }
+  return RegisterHandle(std::make_shared<SearchObject>());
+}
+
+HANDLE FailSearch(DWORD error) {
+  SetLastError(error);
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+}  // namespace vexa::posix
+
+using namespace vexa::posix;
+
+HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) {
+  if (findFileData == nullptr) return FailSearch(ERROR_INVALID_PARAMETER);
+  if (fileName == nullptr || fileName[0] == 0) return FailSearch(ERROR_PATH_NOT_FOUND);
+  const std::u16string_view whole(fileName);
+  size_t split = whole.find_last_of(u"\\/");
+  if (split == std::u16string_view::npos && whole.size() >= 2 && whole[1] == u':') split = 1;
+  const std::u16string_view pattern =
+      split == std::u16string_view::npos ? whole : whole.substr(split + 1);
+  if (pattern.empty()) return FailSearch(ERROR_FILE_NOT_FOUND);
+  std::u16string folderText = split == std::u16string_view::npos
+                                  ? std::u16string(u".")
+                                  : std::u16string(whole.substr(0, split + 1));
+  if (folderText.size() == 2 && folderText[1] == u':') folderText += u'.';
+  std::string folder;
+  if (const DWORD error = ResolvePath(folderText.c_str(), folder); error != ERROR_SUCCESS)
+    return FailSearch(error);
+  struct stat folderInfo;
+  if (stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
+    return FailSearch(ERROR_PATH_NOT_FOUND);
+
+  if (!HasWildcards(pattern)) return FindOne(fileName, pattern, folder, *findFileData);
+
+  auto search = std::make_shared<SearchObject>();
+  search->dir = opendir(folder.c_str());
+  if (search->dir == nullptr) return FailSearch(ErrnoToWin32(errno));
+  search->pattern = pattern;
+  search->pendingDots = folder == "/" ? 0 : 2;  // a drive root lists no "." or ".."
+  if (!NextMatch(*search, *findFileData)) return FailSearch(ERROR_FILE_NOT_FOUND);
+  return RegisterHandle(std::move(search));
+}
+
+BOOL WINAPI FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findFileData) {
+  const auto search = LookupHandleAs<SearchObject>(findFile);
+  if (search == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (findFileData == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (search->dir == nullptr || !NextMatch(*search, *findFileData)) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI FindClose(HANDLE findFile) {
+  if (LookupHandleAs<SearchObject>(findFile) == nullptr || UnregisterHandle(findFile) == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -1,0 +1,59 @@
+#include "platform/posix/EntryInfo.h"
+
+#include <fcntl.h>
+
+namespace vexa::posix {
+namespace {
+
+// Seconds between 1601-01-01 (the FILETIME epoch) and 1970-01-01.
+constexpr int64_t kEpochDifference = 11644473600LL;
+
+FILETIME ToFileTime(const struct statx_timestamp& stamp) {
+  const int64_t ticks = (stamp.tv_sec + kEpochDifference) * 10000000LL + stamp.tv_nsec / 100;
+  const uint64_t value = ticks < 0 ? 0 : static_cast<uint64_t>(ticks);
+  return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+}
+
+}  // namespace
+
+DWORD AttributesFor(const struct statx& own, const struct statx* target, std::string_view name) {
+  DWORD attributes = 0;
+  const bool link = S_ISLNK(own.stx_mode);
+  if (link) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+  if (!link || target != nullptr) {
+    const struct statx& effective = link ? *target : own;
+    if (S_ISDIR(effective.stx_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if ((effective.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+      attributes |= FILE_ATTRIBUTE_READONLY;
+  }
+  if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;
+  return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
+void FillFindData(const struct statx& own, const struct statx* target, std::string_view name,
+                  WIN32_FIND_DATAW& data) {
+  const struct statx& effective = target != nullptr ? *target : own;
+  data.dwFileAttributes = AttributesFor(own, target, name);
+  const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const uint64_t size = folder ? 0 : effective.stx_size;
+  data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  data.nFileSizeLow = static_cast<DWORD>(size);
+  data.ftCreationTime = (effective.stx_mask & STATX_BTIME) != 0 ? ToFileTime(effective.stx_btime)
+                                                                : FILETIME{0, 0};
+  data.ftLastAccessTime = ToFileTime(effective.stx_atime);
+  data.ftLastWriteTime = ToFileTime(effective.stx_mtime);
+  data.dwReserved0 = 0;
+  data.dwReserved1 = 0;
+}
+
+bool StatEntry(int dirfd, const char* name, struct statx& own, struct statx& target,
+               bool& haveTarget) {
+  haveTarget = false;
+  if (statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, kEntryStatxMask, &own) != 0)
+    return false;
+  if (S_ISLNK(own.stx_mode))
+    haveTarget = statx(dirfd, name, AT_STATX_DONT_SYNC, kEntryStatxMask, &target) == 0;
+  return true;
+}
+
+}  // namespace vexa::posix

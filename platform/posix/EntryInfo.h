@@ -1,0 +1,30 @@
+#pragma once
+// What Windows reports about a file-system entry, computed from statx: its attributes as
+// Windows-on-Unix layers report them, its size and its three times.
+#include <sys/stat.h>
+
+#include <string_view>
+
+#include "platform/posix/Win32Types.h"
+
+namespace vexa::posix {
+
+// The statx fields a listing or an attribute query needs.
+constexpr unsigned kEntryStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME |
+                                     STATX_MTIME | STATX_BTIME;
+
+// Attributes of an entry named name (its last component): 0x10 folder, 0x01 no write
+// permission, 0x02 name beginning with '.', 0x400 symbolic link (with the target's other
+// bits when target is not null), 0x80 when nothing else applies.
+DWORD AttributesFor(const struct statx& own, const struct statx* target, std::string_view name);
+
+// Fills everything of a find record but the names.
+void FillFindData(const struct statx& own, const struct statx* target, std::string_view name,
+                  WIN32_FIND_DATAW& data);
+
+// Stats dirfd/name without following a final symbolic link, then, for a link, its target.
+// False (errno set) when the entry itself cannot be read.
+bool StatEntry(int dirfd, const char* name, struct statx& own, struct statx& target,
+               bool& haveTarget);
+
+}  // namespace vexa::posix

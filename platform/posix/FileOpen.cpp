@@ -1,0 +1,109 @@
+// CreateFileW: dispositions, access, share modes and unbuffered handles over open(2).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/posix/FileObject.h"
+#include "platform/posix/PosixPath.h"
+#include "platform/posix/ShareModes.h"
+#include "platform/posix/Win32Files.h"
+
+namespace vexa::posix {
+namespace {
+
+bool IsReadOnlyMode(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+// Opens the data descriptor. Reading is added to write-only opens where the permissions
+// allow it, since share-mode locks need a readable description.
+int OpenDescriptor(const std::string& path, const ShareRequest& request, int extraFlags) {
+  const int base = O_CLOEXEC | O_NOCTTY | extraFlags;
+  if (!request.write) {
+    const int fd = open(path.c_str(), O_RDONLY | base, 0);
+    if (fd >= 0 || request.read || errno != EACCES) return fd;
+    return open(path.c_str(), O_PATH | O_CLOEXEC);
+  }
+  const mode_t mode = (extraFlags & O_CREAT) != 0 ? 0666 : 0;
+  const int fd = open(path.c_str(), O_RDWR | base, mode);
+  if (fd >= 0 || request.read || errno != EACCES) return fd;
+  return open(path.c_str(), O_WRONLY | base, mode);
+}
+
+// Bypasses the page cache when the file system's direct-I/O alignment fits the sector unit
+// that the handle enforces anyway.
+void TryDirectIo(int fd, DWORD sectorSize) {
+  struct statx info {};
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &info) != 0) return;
+  if ((info.stx_mask & STATX_DIOALIGN) == 0 || info.stx_dio_offset_align == 0) return;
+  if (sectorSize % info.stx_dio_offset_align != 0 || sectorSize % info.stx_dio_mem_align != 0)
+    return;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_DIRECT);
+}
+
+HANDLE Fail(DWORD error) {
+  SetLastError(error);
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+}  // namespace vexa::posix
+
+using namespace vexa::posix;
+
+HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                          LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
+                          DWORD flagsAndAttributes, HANDLE) {
+  if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING)
+    return Fail(ERROR_INVALID_PARAMETER);
+  std::string path;
+  if (const DWORD error = ResolvePath(fileName, path); error != ERROR_SUCCESS) return Fail(error);
+
+  const ShareRequest request = ShareRequestFor(desiredAccess, shareMode);
+  const bool deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  struct stat existing;
+  const bool existed = stat(path.c_str(), &existing) == 0;
+  int extraFlags = 0;
+  if (existed) {
+    if (creationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
+    if (S_ISDIR(existing.st_mode)) {
+      const bool opens = creationDisposition == OPEN_EXISTING || creationDisposition == OPEN_ALWAYS;
+      if ((flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0 || !opens || request.write)
+        return Fail(ERROR_ACCESS_DENIED);
+      extraFlags |= O_DIRECTORY;
+    } else if (IsReadOnlyMode(existing.st_mode) && (request.write || deleteOnClose ||
+                                                    creationDisposition == CREATE_ALWAYS ||
+                                                    creationDisposition == TRUNCATE_EXISTING)) {
+      return Fail(ERROR_ACCESS_DENIED);
+    }
+  } else {
+    if (errno != ENOENT) return Fail(ErrnoToWin32(errno));
+    if (creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING)
+      return Fail(ERROR_FILE_NOT_FOUND);
+    extraFlags |= O_CREAT | O_EXCL;
+  }
+  if (creationDisposition == TRUNCATE_EXISTING && !request.write)
+    return Fail(ERROR_INVALID_PARAMETER);
+
+  const int fd = OpenDescriptor(path, request, extraFlags);
+  if (fd < 0) return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrnoToWin32(errno));
+  if (!existed && (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0) fchmod(fd, 0444);
+  auto file = std::make_shared<FileObject>(fd, path);
+  file->canRead = request.read;
+  file->canWrite = request.write;
+  file->deleteOnClose = deleteOnClose;
+  if (const DWORD error = ClaimShareAccess(fd, request); error != ERROR_SUCCESS) {
+    file->deleteOnClose = !existed;  // a file this call made goes again
+    return Fail(error);
+  }
+  const bool truncates = existed && (creationDisposition == CREATE_ALWAYS ||
+                                     creationDisposition == TRUNCATE_EXISTING);
+  if (truncates && ftruncate(fd, 0) != 0 && truncate(path.c_str(), 0) != 0)
+    return Fail(ErrnoToWin32(errno));
+  if ((flagsAndAttributes & FILE_FLAG_NO_BUFFERING) != 0 && (extraFlags & O_DIRECTORY) == 0) {
+    file->sectorSize = SectorSizeFor(path);
+    TryDirectIo(fd, file->sectorSize);
+  }
+  const HANDLE handle = RegisterHandle(std::move(file));
+  const bool reportsExisting = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
+  SetLastError(existed && reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
+}

@@ -1,0 +1,90 @@
+// ReadFile and WriteFile: straight to read(2)/write(2), with the sector rule of unbuffered
+// handles.
+#include <unistd.h>
+
+#include "platform/posix/FileObject.h"
+#include "platform/posix/PosixPath.h"
+#include "platform/posix/Win32Files.h"
+
+namespace vexa::posix {
+namespace {
+
+// The checks both directions share. Returns false with the last error set.
+bool CheckTransfer(const FileObject& file, bool allowed, const void* buffer, DWORD count,
+                   const LPDWORD done, const OVERLAPPED* overlapped) {
+  if (done == nullptr && overlapped == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  if (!allowed) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if (buffer == nullptr && count > 0) {
+    SetLastError(ERROR_NOACCESS);
+    return false;
+  }
+  if (file.sectorSize != 0) {
+    const off_t offset = overlapped != nullptr
+                             ? static_cast<off_t>((uint64_t(overlapped->OffsetHigh) << 32) | overlapped->Offset)
+                             : lseek(file.fd, 0, SEEK_CUR);
+    if (offset % file.sectorSize != 0 || count % file.sectorSize != 0 ||
+        reinterpret_cast<uintptr_t>(buffer) % file.sectorSize != 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Moves to the overlapped offset of a synchronous transfer, which then goes on from there.
+bool SeekToOverlapped(int fd, const OVERLAPPED* overlapped) {
+  if (overlapped == nullptr) return true;
+  const off_t offset = static_cast<off_t>((uint64_t(overlapped->OffsetHigh) << 32) | overlapped->Offset);
+  if (lseek(fd, offset, SEEK_SET) >= 0) return true;
+  SetLastError(ErrnoToWin32(errno));
+  return false;
+}
+
+template <class Transfer>
+BOOL Run(HANDLE handle, bool write, void* buffer, DWORD count, LPDWORD done,
+         LPOVERLAPPED overlapped, Transfer transfer) {
+  if (done != nullptr) *done = 0;
+  const auto file = FileObjectFor(handle);
+  if (file == nullptr) return FALSE;
+  if (!CheckTransfer(*file, write ? file->canWrite : file->canRead, buffer, count, done, overlapped) ||
+      !SeekToOverlapped(file->fd, overlapped))
+    return FALSE;
+  DWORD total = 0;
+  while (total < count) {
+    const ssize_t n = transfer(file->fd, static_cast<char*>(buffer) + total, count - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (done != nullptr) *done = total;
+      SetLastError(errno == EISDIR ? ERROR_INVALID_FUNCTION : ErrnoToWin32(errno));
+      return FALSE;
+    }
+    if (n == 0) break;  // end of file
+    total += static_cast<DWORD>(n);
+  }
+  if (done != nullptr) *done = total;
+  if (overlapped != nullptr) overlapped->InternalHigh = total;
+  return TRUE;
+}
+
+}  // namespace
+}  // namespace vexa::posix
+
+using namespace vexa::posix;
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
+                     LPOVERLAPPED overlapped) {
+  return Run(file, false, buffer, bytesToRead, bytesRead, overlapped,
+             [](int fd, char* data, DWORD n) { return read(fd, data, n); });
+}
+
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+                      LPOVERLAPPED overlapped) {
+  return Run(file, true, const_cast<void*>(buffer), bytesToWrite, bytesWritten, overlapped,
+             [](int fd, char* data, DWORD n) { return write(fd, data, n); });
+}

@@ -1,0 +1,30 @@
+// GetFullPathNameW: the pure string function, never touching the disk.
+#include <cstring>
+
+#include "platform/posix/FullPathBuilder.h"
+#include "platform/posix/Win32Files.h"
+#include "platform/posix/WorkingDirectory.h"
+
+using namespace vexa::posix;
+
+DWORD WINAPI GetFullPathNameW(LPCWSTR fileName, DWORD bufferLength, LPWSTR buffer,
+                              LPWSTR* filePart) {
+  if (fileName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::u16string current;
+  if (!WorkingDirectoryWide(current)) current = u"Z:\\";
+  std::u16string full;
+  if (!BuildFullPath(fileName, current, full)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+  }
+  if (buffer == nullptr || bufferLength <= full.size()) return static_cast<DWORD>(full.size() + 1);
+  std::memcpy(buffer, full.c_str(), (full.size() + 1) * sizeof(WCHAR));
+  if (filePart != nullptr) {
+    const size_t last = full.rfind(u'\\');
+    *filePart = last == std::u16string::npos || last + 1 == full.size() ? nullptr : buffer + last + 1;
+  }
+  return static_cast<DWORD>(full.size());
+}

@@ -1,0 +1,112 @@
+// Win32 path -> the POSIX path it names, with Windows' case-insensitive lookup.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <vector>
+
+#include "platform/posix/CaseFolding.h"
+#include "platform/posix/FullPathBuilder.h"
+#include "platform/posix/PosixPath.h"
+#include "platform/posix/WorkingDirectory.h"
+
+namespace vexa::posix {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Finds the entry of folder whose UTF-16 name equals wanted ignoring case.
+bool FindIgnoringCase(const std::string& folder, std::u16string_view wanted, std::string& found) {
+  DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
+  if (dir == nullptr) return false;
+  bool match = false;
+  while (const dirent* entry = readdir(dir)) {
+    if (EqualIgnoringCase(PosixNameToWide(entry->d_name), wanted)) {
+      found = entry->d_name;
+      match = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return match;
+}
+
+// Splits the part after "Z:\" into UTF-16 components.
+std::vector<std::u16string_view> SplitComponents(std::u16string_view rest) {
+  std::vector<std::u16string_view> components;
+  size_t i = 0;
+  while (i < rest.size()) {
+    const size_t start = i;
+    while (i < rest.size() && rest[i] != u'\\') ++i;
+    if (i > start) components.push_back(rest.substr(start, i - start));
+    ++i;
+  }
+  return components;
+}
+
+}  // namespace
+
+DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
+  posixPath.clear();
+  if (path == nullptr || path[0] == 0) return ERROR_PATH_NOT_FOUND;
+  std::u16string current;
+  if (!WorkingDirectoryWide(current)) current = u"Z:\\";
+  std::u16string full;
+  BuildFullPath(path, current, full);
+  std::u16string_view view(full);
+  if (view.substr(0, 4) == u"\\\\?\\") view.remove_prefix(4);
+  if (view.size() < 3 || (view[0] != u'Z' && view[0] != u'z') || view[1] != u':' ||
+      !IsPathSeparator(view[2]))
+    return ERROR_PATH_NOT_FOUND;
+
+  std::vector<std::string> names;
+  for (std::u16string_view component : SplitComponents(view.substr(3))) {
+    std::string bytes;
+    if (!WideNameToPosix(component, bytes)) return ERROR_INVALID_NAME;
+    if (bytes.size() > NAME_MAX) return ERROR_FILENAME_EXCED_RANGE;
+    names.push_back(std::move(bytes));
+  }
+  for (const std::string& name : names) posixPath += "/" + name;
+  if (posixPath.size() >= PATH_MAX) return ERROR_FILENAME_EXCED_RANGE;
+  if (names.empty()) {
+    posixPath = "/";
+    return ERROR_SUCCESS;
+  }
+  if (Exists(posixPath)) return ERROR_SUCCESS;
+
+  // Some component is not there as given: walk it, matching each missing one by case.
+  std::string resolved;
+  const auto components = SplitComponents(view.substr(3));
+  for (size_t k = 0; k < names.size(); ++k) {
+    const bool last = k + 1 == names.size();
+    std::string candidate = resolved + "/" + names[k];
+    std::string found;
+    if (!Exists(candidate)) {
+      if (FindIgnoringCase(resolved, components[k], found)) {
+        candidate = resolved + "/" + found;
+      } else if (!last) {
+        posixPath.clear();
+        return ERROR_PATH_NOT_FOUND;
+      }
+    }
+    if (!last && !IsFolder(candidate)) {
+      posixPath.clear();
+      return ERROR_PATH_NOT_FOUND;
+    }
+    resolved = std::move(candidate);
+  }
+  posixPath = std::move(resolved);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace vexa::posix

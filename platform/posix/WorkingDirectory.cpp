@@ -1,0 +1,33 @@
+#include "platform/posix/WorkingDirectory.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/posix/PosixPath.h"
+
+namespace vexa::posix {
+
+std::u16string PosixPathToWin32(const std::string& posixPath) {
+  std::u16string win32 = u"Z:";
+  size_t i = 0;
+  while (i < posixPath.size()) {
+    while (i < posixPath.size() && posixPath[i] == '/') ++i;
+    const size_t start = i;
+    while (i < posixPath.size() && posixPath[i] != '/') ++i;
+    if (i == start) break;
+    win32 += u'\\';
+    win32 += PosixNameToWide(std::string_view(posixPath).substr(start, i - start));
+  }
+  if (win32.size() == 2) win32 += u'\\';
+  return win32;
+}
+
+bool WorkingDirectoryWide(std::u16string& directory) {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return false;
+  directory = PosixPathToWin32(buffer);
+  return true;
+}
+
+}  // namespace vexa::posix

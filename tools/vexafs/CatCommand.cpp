@@ -1,0 +1,49 @@
+// cat: one file's content through a plug-in file handle, to standard output.
+#include <cstdio>
+#include <vector>
+#include "tools/vexafs/CommandSupport.h"
+#include "tools/vexafs/FileContent.h"
+#include "tools/vexafs/StatusText.h"
+
+namespace vexa::host {
+
+int RunCat(const CommonOptions& options, const std::string& folder, const std::string& path) {
+  HostSession session;
+  if (!OpenFolder(options, folder, session)) return 1;
+  EntryNode target;
+  std::string error;
+  if (!FindNode(RootNode(session.root()), path, target, error)) {
+    PrintError(folder + ": " + error);
+    return 1;
+  }
+  if (target.info.isFolder) {
+    PrintError(folder + ": " + path + ": is a folder");
+    return 1;
+  }
+  FSStatus status = StatusOk;
+  OwnedHandle handle = OpenThroughPlugin(target.entry, status);
+  if (!handle) {
+    PrintError(folder + ": " + path + ": cannot open through the plug-in: " + DescribeStatus(status));
+    return 1;
+  }
+  std::vector<char> buffer(kChunkSize);
+  for (;;) {
+    const int64_t n = ReadFull(handle.get(), buffer.data(), buffer.size(), status);
+    if (n < 0) {
+      PrintError(folder + ": " + path + ": read through the plug-in failed: " + DescribeStatus(status));
+      return 1;
+    }
+    if (n == 0) break;
+    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), stdout) != static_cast<size_t>(n)) {
+      PrintError("cannot write to standard output");
+      return 1;
+    }
+  }
+  if (std::fflush(stdout) != 0) {
+    PrintError("cannot write to standard output");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vexa::host

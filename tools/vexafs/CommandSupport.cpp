@@ -1,0 +1,15 @@
+#include "tools/vexafs/CommandSupport.h"
+
+#include <cstdio>
+
+namespace vexa::host {
+
+void PrintError(const std::string& message) { std::fprintf(stderr, "vexafs: %s\n", message.c_str()); }
+
+bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSession& session) {
+  if (session.Load(options.plugin) && session.Mount(folder)) return true;
+  PrintError(session.error());
+  return false;
+}
+
+}  // namespace vexa::host

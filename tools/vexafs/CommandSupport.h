@@ -1,0 +1,17 @@
+#pragma once
+// What the subcommands share: error messages and opening a folder through the plug-in.
+
+#include <string>
+#include "tools/vexafs/Commands.h"
+#include "tools/vexafs/HostSession.h"
+#include "tools/vexafs/PluginTree.h"
+
+namespace vexa::host {
+
+// "vexafs: message" on standard error.
+void PrintError(const std::string& message);
+
+// Loads the plug-in and mounts folder; prints the reason and returns false on failure.
+bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSession& session);
+
+}  // namespace vexa::host

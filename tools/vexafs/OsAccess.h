@@ -1,0 +1,86 @@
+#pragma once
+// The operating system's own file interfaces, independent of the plug-in and of our runtime:
+// POSIX natively (posix/OsAccess.cpp), Win32 in the Windows build (windows/OsAccess.cpp).
+// Paths are UTF-8; relative parts use '/' and are turned into the system's form by Join.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vexa::host::os {
+
+enum class Kind { Missing, File, Folder, Other };
+
+// The absolute, normalised form of path, without a trailing separator (except at a root).
+std::string AbsolutePath(const std::string& path);
+Kind KindOf(const std::string& path);
+// folder + separator + relative ('/'-separated); folder alone when relative is empty.
+std::string Join(const std::string& folder, const std::string& relative);
+
+struct DiskEntry {
+  std::string name;
+  Kind kind = Kind::Other;
+  uint64_t size = 0;
+  int64_t modified = 0;  // seconds since 1970-01-01 00:00:00 UTC, rounded down
+};
+
+// The kind, size and modification time of one path (kind Missing when it cannot be read).
+DiskEntry Describe(const std::string& path);
+
+// The entries of a folder ("." and ".." left out), in no particular order.
+bool ListFolder(const std::string& path, std::vector<DiskEntry>& entries, std::string& error);
+
+// A file opened for sequential reading.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool Open(const std::string& path, std::string& error);
+  // Bytes read (0 at the end), or -1 with error.
+  int64_t Read(void* buffer, size_t count, std::string& error);
+
+ private:
+  intptr_t m_handle = -1;
+};
+
+// A file written under a temporary name beside its final name and renamed into place by
+// Commit, so that an interrupted write never leaves a partial file under the final name.
+// Destroyed without Commit, it removes the temporary file.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool Create(const std::string& finalPath, std::string& error);
+  bool Write(const void* data, size_t count, std::string& error);
+  // Sets the modification time (seconds since 1970 UTC) when given, closes and renames
+  // into place.
+  bool Commit(std::optional<int64_t> modified, std::string& error);
+
+ private:
+  void Discard();
+  intptr_t m_handle = -1;
+  std::string m_temporary;
+  std::string m_final;
+};
+
+// Creates a folder; an existing folder is fine.
+bool MakeFolder(const std::string& path, std::string& error);
+bool SetModificationTime(const std::string& path, int64_t modified, std::string& error);
+
+// The command line as UTF-8 strings.
+std::vector<std::string> Arguments(int argc, char** argv);
+// Standard output in binary mode, UTF-8 text on a console.
+void PrepareStandardStreams();
+bool StandardErrorIsTerminal();
+// The folder that holds the running program.
+std::string ExecutableFolder();
+
+}  // namespace vexa::host::os
