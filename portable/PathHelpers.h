@@ -31,7 +31,7 @@ enum PortableFolderKind : int32_t {
 // ---- Character tests (on the first character of p) ----
 bool IsPathSeparator(const wchar16* p);  // '\\' or '/'; false for null
 bool IsDriveColon(const wchar16* p);     // ':'; false for null
-bool IsDriveLetter(const wchar16* p);    // ASCII letter; p not null; true for an empty string
+bool IsDriveLetter(const wchar16* p);    // ASCII letter; true for an empty string, false for null
 
 // ---- Components ----
 // Components are cut at separators and after a drive colon ('C:\\dir\\file' -> 'C:', 'dir',
@@ -39,7 +39,7 @@ bool IsDriveLetter(const wchar16* p);    // ASCII letter; p not null; true for a
 
 // The first character of component n; path for n <= 0; null when there are n or fewer.
 const wchar16* SkipPathComponents(const wchar16* path, int32_t n);
-// Number of components; 0 for an empty path; path not null.
+// Number of components; 0 for an empty or null path.
 int32_t CountPathComponents(const wchar16* path);
 // The text from component n to the end; empty when there is no component n.
 CBasicString GetPathTail(const wchar16* path, int32_t n);

@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "platform/posix/EntryInfo.h"
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/HandleTable.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/WildcardMatch.h"
 #include "platform/posix/Win32Files.h"
+#include "platform/posix/WorkingDirectory.h"
 
 namespace vexa::posix {
 namespace {
@@ -67,21 +69,17 @@ bool NextMatch(SearchObject& search, WIN32_FIND_DATAW& data) {
   return false;
 }
 
-// A pattern without wildcards names one entry: it is looked up, not searched for.
-HANDLE FindOne(const WCHAR* fileName, std::u16string_view pattern, const std::string& folder,
-               WIN32_FIND_DATAW& data) {
-  std::string path, posixName;
-  if (pattern == u"." || pattern == u"..") {
-    posixName.assign(pattern.begin(), pattern.end());
-    path = folder + "/" + posixName;
-  } else if (const DWORD error = ResolvePath(fileName, path); error != ERROR_SUCCESS) {
+// A name without wildcards is looked up, not searched for: the entry the full path names
+// (after "." and ".." are folded), under its name as the disk spells it.
+HANDLE FindOne(const WCHAR* fileName, WIN32_FIND_DATAW& data) {
+  std::string path;
+  if (const DWORD error = ResolvePath(fileName, path); error != ERROR_SUCCESS) {
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
-  } else {
-    posixName = path.substr(path.rfind('/') + 1);
   }
-  if (!Report(AT_FDCWD, path.c_str(), posixName, PosixNameToWide(posixName), data)) {
-    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrnoToWin32(errno));
+  const std::string posixName = path.substr(path.rfind('/') + 1);
+  if (posixName.empty() || !Report(AT_FDCWD, path.c_str(), posixName, PosixNameToWide(posixName), data)) {
+    SetLastError(posixName.empty() || errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrnoToWin32(errno));
     return INVALID_HANDLE_VALUE;
   }
   return RegisterHandle(std::make_shared<SearchObject>());
@@ -99,25 +97,24 @@ using namespace vexa::posix;
 
 HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) {
   if (findFileData == nullptr) return FailSearch(ERROR_INVALID_PARAMETER);
+  if (FailsByInjection(FaultPoint::DirectoryStep)) return INVALID_HANDLE_VALUE;
   if (fileName == nullptr || fileName[0] == 0) return FailSearch(ERROR_PATH_NOT_FOUND);
-  const std::u16string_view whole(fileName);
-  size_t split = whole.find_last_of(u"\\/");
-  if (split == std::u16string_view::npos && whole.size() >= 2 && whole[1] == u':') split = 1;
-  const std::u16string_view pattern =
-      split == std::u16string_view::npos ? whole : whole.substr(split + 1);
+  // "." and ".." fold first, as in every path; the last component is the pattern.
+  std::u16string current, whole;
+  if (!WorkingDirectoryWide(current)) current = u"Z:\\";
+  BuildFullPath(fileName, current, whole);
+  const size_t split = whole.rfind(u'\\');
+  const std::u16string pattern = whole.substr(split + 1);
   if (pattern.empty()) return FailSearch(ERROR_FILE_NOT_FOUND);
-  std::u16string folderText = split == std::u16string_view::npos
-                                  ? std::u16string(u".")
-                                  : std::u16string(whole.substr(0, split + 1));
-  if (folderText.size() == 2 && folderText[1] == u':') folderText += u'.';
+  const std::u16string folderText = whole.substr(0, split + 1);
   std::string folder;
   if (const DWORD error = ResolvePath(folderText.c_str(), folder); error != ERROR_SUCCESS)
     return FailSearch(error);
   struct stat folderInfo;
-  if (stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
-    return FailSearch(ERROR_PATH_NOT_FOUND);
+  if (stat(folder.c_str(), &folderInfo) != 0) return FailSearch(ERROR_PATH_NOT_FOUND);
+  if (!S_ISDIR(folderInfo.st_mode)) return FailSearch(ERROR_INVALID_NAME);  // as Wine reports it
 
-  if (!HasWildcards(pattern)) return FindOne(fileName, pattern, folder, *findFileData);
+  if (!HasWildcards(pattern)) return FindOne(whole.c_str(), *findFileData);
 
   auto search = std::make_shared<SearchObject>();
   search->dir = opendir(folder.c_str());
@@ -138,6 +135,7 @@ BOOL WINAPI FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findFileData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (FailsByInjection(FaultPoint::DirectoryStep)) return FALSE;
   if (search->dir == nullptr || !NextMatch(*search, *findFileData)) {
     SetLastError(ERROR_NO_MORE_FILES);
     return FALSE;

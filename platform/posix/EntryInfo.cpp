@@ -23,6 +23,7 @@ DWORD AttributesFor(const struct statx& own, const struct statx* target, std::st
   if (!link || target != nullptr) {
     const struct statx& effective = link ? *target : own;
     if (S_ISDIR(effective.stx_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if (S_ISREG(effective.stx_mode)) attributes |= FILE_ATTRIBUTE_ARCHIVE;  // as Wine reports files
     if ((effective.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
       attributes |= FILE_ATTRIBUTE_READONLY;
   }

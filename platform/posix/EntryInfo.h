@@ -13,9 +13,9 @@ namespace vexa::posix {
 constexpr unsigned kEntryStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME |
                                      STATX_MTIME | STATX_BTIME;
 
-// Attributes of an entry named name (its last component): 0x10 folder, 0x01 no write
-// permission, 0x02 name beginning with '.', 0x400 symbolic link (with the target's other
-// bits when target is not null), 0x80 when nothing else applies.
+// Attributes of an entry named name (its last component): 0x10 folder, 0x20 regular file,
+// 0x01 no write permission, 0x02 name beginning with '.', 0x400 symbolic link (with the
+// target's other bits when target is not null), 0x80 when nothing else applies.
 DWORD AttributesFor(const struct statx& own, const struct statx* target, std::string_view name);
 
 // Fills everything of a find record but the names.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/posix/EntryInfo.h"
+#include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/ShareModes.h"
 #include "platform/posix/Win32Files.h"
@@ -46,6 +47,11 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
     SetLastError(ErrnoToWin32(errno));
     return INVALID_FILE_ATTRIBUTES;
   }
+  const bool folder = S_ISDIR(own.stx_mode) || (haveTarget && S_ISDIR(target.stx_mode));
+  if (HasTrailingSeparator(fileName) && !folder) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+  }
   return AttributesFor(own, haveTarget ? &target : nullptr, LastComponent(path));
 }
 
@@ -76,6 +82,10 @@ BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
   std::string path;
   struct stat info;
   if (!ResolveExisting(fileName, path, info)) return FALSE;
+  if (HasTrailingSeparator(fileName) && !S_ISDIR(info.st_mode)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return FALSE;
+  }
   if (S_ISDIR(info.st_mode) || (!S_ISLNK(info.st_mode) && (info.st_mode & 0222) == 0)) {
     SetLastError(ERROR_ACCESS_DENIED);  // folders, and files marked read-only, stay
     return FALSE;

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
+#include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/ShareModes.h"
 #include "platform/posix/Win32Files.h"
@@ -54,13 +56,18 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
                           DWORD flagsAndAttributes, HANDLE) {
   if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING)
     return Fail(ERROR_INVALID_PARAMETER);
+  if (FailsByInjection(FaultPoint::Open)) return INVALID_HANDLE_VALUE;
   std::string path;
   if (const DWORD error = ResolvePath(fileName, path); error != ERROR_SUCCESS) return Fail(error);
 
-  const ShareRequest request = ShareRequestFor(desiredAccess, shareMode);
   const bool deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  // Deleting on close is delete access: later opens must share deleting.
+  const ShareRequest request =
+      ShareRequestFor(desiredAccess | (deleteOnClose ? DELETE : 0u), shareMode);
   struct stat existing;
   const bool existed = stat(path.c_str(), &existing) == 0;
+  if (HasTrailingSeparator(fileName) && !(existed && S_ISDIR(existing.st_mode)))
+    return Fail(ERROR_INVALID_NAME);
   int extraFlags = 0;
   if (existed) {
     if (creationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/Win32Files.h"
@@ -11,7 +12,7 @@ using namespace vexa::posix;
 DWORD WINAPI SetFilePointer(HANDLE handle, LONG distanceToMove, PLONG distanceToMoveHigh,
                             DWORD moveMethod) {
   const auto file = FileObjectFor(handle);
-  if (file == nullptr) return INVALID_SET_FILE_POINTER;
+  if (file == nullptr || FailsByInjection(FaultPoint::Seek)) return INVALID_SET_FILE_POINTER;
   if (moveMethod > FILE_END) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
@@ -81,7 +82,12 @@ BOOL WINAPI SetEndOfFile(HANDLE handle) {
 }
 
 BOOL WINAPI CloseHandle(HANDLE handle) {
-  if (LookupHandleAs<FileObject>(handle) == nullptr || UnregisterHandle(handle) == nullptr) {
+  if (LookupHandleAs<FileObject>(handle) == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (FailsByInjection(FaultPoint::Close)) return FALSE;  // the handle stays open
+  if (UnregisterHandle(handle) == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

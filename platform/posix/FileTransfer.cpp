@@ -2,6 +2,7 @@
 // handles.
 #include <unistd.h>
 
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/Win32Files.h"
@@ -51,7 +52,7 @@ BOOL Run(HANDLE handle, bool write, void* buffer, DWORD count, LPDWORD done,
          LPOVERLAPPED overlapped, Transfer transfer) {
   if (done != nullptr) *done = 0;
   const auto file = FileObjectFor(handle);
-  if (file == nullptr) return FALSE;
+  if (file == nullptr || (!write && FailsByInjection(FaultPoint::Read))) return FALSE;
   if (!CheckTransfer(*file, write ? file->canWrite : file->canRead, buffer, count, done, overlapped) ||
       !SeekToOverlapped(file->fd, overlapped))
     return FALSE;
@@ -68,7 +69,14 @@ BOOL Run(HANDLE handle, bool write, void* buffer, DWORD count, LPDWORD done,
     total += static_cast<DWORD>(n);
   }
   if (done != nullptr) *done = total;
-  if (overlapped != nullptr) overlapped->InternalHigh = total;
+  if (overlapped != nullptr) {
+    overlapped->InternalHigh = total;
+    // A read at an explicit offset at or past the end reports the end of file as a failure.
+    if (!write && total == 0 && count > 0) {
+      SetLastError(ERROR_HANDLE_EOF);
+      return FALSE;
+    }
+  }
   return TRUE;
 }
 

@@ -15,4 +15,12 @@ bool BuildFullPath(std::u16string_view path, std::u16string_view currentDirector
 
 inline bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
+// A name ending in a separator names a folder: file operations refuse it for anything else.
+inline bool HasTrailingSeparator(const char16_t* path) {
+  if (path == nullptr || path[0] == 0) return false;
+  size_t length = 0;
+  while (path[length] != 0) ++length;
+  return IsPathSeparator(path[length - 1]);
+}
+
 }  // namespace vexa::posix

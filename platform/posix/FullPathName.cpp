@@ -16,10 +16,7 @@ DWORD WINAPI GetFullPathNameW(LPCWSTR fileName, DWORD bufferLength, LPWSTR buffe
   std::u16string current;
   if (!WorkingDirectoryWide(current)) current = u"Z:\\";
   std::u16string full;
-  if (!BuildFullPath(fileName, current, full)) {
-    SetLastError(ERROR_INVALID_NAME);
-    return 0;
-  }
+  if (!BuildFullPath(fileName, current, full)) return 0;  // an empty name, as the real API has it
   if (buffer == nullptr || bufferLength <= full.size()) return static_cast<DWORD>(full.size() + 1);
   std::memcpy(buffer, full.c_str(), (full.size() + 1) * sizeof(WCHAR));
   if (filePart != nullptr) {

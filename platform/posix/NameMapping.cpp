@@ -66,24 +66,36 @@ std::u16string PosixNameToWide(std::string_view bytes) {
 }
 
 void AppendPosixNameAsWide(std::string_view bytes, std::u16string& wide) {
+  // Every byte yields at most one code unit (a four-byte sequence yields two), so the units
+  // are written in place and the string is cut to length once at the end.
+  const size_t start = wide.size();
+  wide.resize(start + bytes.size());
+  char16_t* out = &wide[start];
   for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80 && !IsWindowsForbidden(b)) {  // the common case: plain ASCII
+      *out++ = b;
+      ++i;
+      continue;
+    }
     uint32_t c = 0;
     const size_t length = DecodeUtf8(bytes, i, c);
     if (length == 0) {
-      wide += static_cast<char16_t>(kRawByteBase + static_cast<unsigned char>(bytes[i]));
+      *out++ = static_cast<char16_t>(kRawByteBase + b);
       ++i;
       continue;
     }
     i += length;
     if (IsWindowsForbidden(c)) {
-      wide += static_cast<char16_t>(kPrivateBase + c);
+      *out++ = static_cast<char16_t>(kPrivateBase + c);
     } else if (c >= 0x10000) {
-      wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      *out++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
     } else {
-      wide += static_cast<char16_t>(c);
+      *out++ = static_cast<char16_t>(c);
     }
   }
+  wide.resize(static_cast<size_t>(out - wide.data()));
 }
 
 bool WideNameToPosix(std::u16string_view wide, std::string& bytes) {

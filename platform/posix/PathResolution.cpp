@@ -69,8 +69,9 @@ DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
       !IsPathSeparator(view[2]))
     return ERROR_PATH_NOT_FOUND;
 
+  const auto components = SplitComponents(view.substr(3));
   std::vector<std::string> names;
-  for (std::u16string_view component : SplitComponents(view.substr(3))) {
+  for (std::u16string_view component : components) {
     std::string bytes;
     if (!WideNameToPosix(component, bytes)) return ERROR_INVALID_NAME;
     if (bytes.size() > NAME_MAX) return ERROR_FILENAME_EXCED_RANGE;
@@ -86,7 +87,6 @@ DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
 
   // Some component is not there as given: walk it, matching each missing one by case.
   std::string resolved;
-  const auto components = SplitComponents(view.substr(3));
   for (size_t k = 0; k < names.size(); ++k) {
     const bool last = k + 1 == names.size();
     std::string candidate = resolved + "/" + names[k];

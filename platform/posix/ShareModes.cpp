@@ -41,8 +41,11 @@ ShareRequest ShareRequestFor(DWORD desiredAccess, DWORD shareMode) {
 }
 
 DWORD ClaimShareAccess(int fd, const ShareRequest& request) {
-  // An open without data or delete access neither restricts nor is restricted.
+  // An open without data or delete access neither restricts nor is restricted. A descriptor
+  // that cannot be read (a file its user may write but not read) cannot carry the locks.
   if (!request.read && !request.write && !request.remove) return ERROR_SUCCESS;
+  const int mode = fcntl(fd, F_GETFL);
+  if (mode < 0 || (mode & O_ACCMODE) == O_WRONLY || (mode & O_PATH) != 0) return ERROR_SUCCESS;
   const struct {
     bool has;
     bool shared;

@@ -18,8 +18,8 @@ struct ShareRequest {
 // The access kinds that a desired-access mask asks for.
 ShareRequest ShareRequestFor(DWORD desiredAccess, DWORD shareMode);
 
-// Takes the request's locks on fd (a description of its own, opened for reading) and checks
-// them against every other description of the file. ERROR_SUCCESS, or
+// Takes the request's locks on fd (a description of its own) and checks them against every
+// other description of the file; a descriptor not open for reading takes none. ERROR_SUCCESS, or
 // ERROR_SHARING_VIOLATION (the caller then closes fd, which drops the locks taken).
 DWORD ClaimShareAccess(int fd, const ShareRequest& request);
 

@@ -9,7 +9,7 @@ bool HasWildcards(std::u16string_view pattern) {
 }
 
 bool MatchesPattern(std::u16string_view pattern, std::u16string_view name) {
-  if (pattern == u"*.*") pattern = u"*";
+  if (pattern == u"*" || pattern == u"*.*") return true;  // the listing of a whole folder
   // Greedy matching with one backtrack point: the last '*' seen.
   size_t p = 0, n = 0, starP = std::u16string_view::npos, starN = 0;
   while (n < name.size()) {

@@ -3,10 +3,25 @@
 #include <unistd.h>
 
 #include <climits>
+#include <mutex>
 
 #include "platform/posix/PosixPath.h"
 
 namespace vexa::posix {
+namespace {
+
+struct Remembered {
+  std::mutex lock;
+  std::string posixPath;
+  std::u16string text;
+};
+
+Remembered& TheRemembered() {
+  static Remembered* remembered = new Remembered;  // used until the very end of the process
+  return *remembered;
+}
+
+}  // namespace
 
 std::u16string PosixPathToWin32(const std::string& posixPath) {
   std::u16string win32 = u"Z:";
@@ -26,8 +41,17 @@ std::u16string PosixPathToWin32(const std::string& posixPath) {
 bool WorkingDirectoryWide(std::u16string& directory) {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer) == nullptr) return false;
-  directory = PosixPathToWin32(buffer);
+  Remembered& remembered = TheRemembered();
+  std::lock_guard<std::mutex> guard(remembered.lock);
+  directory = remembered.posixPath == buffer ? remembered.text : PosixPathToWin32(buffer);
   return true;
+}
+
+void RememberWorkingDirectory(const std::string& posixPath, const std::u16string& text) {
+  Remembered& remembered = TheRemembered();
+  std::lock_guard<std::mutex> guard(remembered.lock);
+  remembered.posixPath = posixPath;
+  remembered.text = text;
 }
 
 }  // namespace vexa::posix

@@ -5,8 +5,14 @@
 
 namespace vexa::posix {
 
-// False (errno set) when the working directory cannot be read, e.g. it was removed.
+// False (errno set) when the working directory cannot be read, e.g. it was removed. While the
+// working directory is the one last set through RememberWorkingDirectory, it reads as the
+// text given there: Windows keeps the spelling a program chose, case included.
 bool WorkingDirectoryWide(std::u16string& directory);
+
+// Records the text (absolute, without a trailing separator) under which posixPath, the new
+// working directory, was set.
+void RememberWorkingDirectory(const std::string& posixPath, const std::u16string& text);
 
 // A POSIX path ("/a/b") in Win32 form ("Z:\a\b").
 std::u16string PosixPathToWin32(const std::string& posixPath);

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/Win32Files.h"
 #include "platform/posix/WorkingDirectory.h"
@@ -13,14 +15,18 @@
 namespace vexa::posix {
 namespace {
 
-// errno as the Windows C runtime sets it for a Win32 error of a path operation.
+// errno as the Windows C runtime sets it for a Win32 error of a path operation (codes it
+// has no entry for become EINVAL).
 int CrtErrnoFor(DWORD error) {
   switch (error) {
-    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_DRIVE:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION:
+      return EACCES;
     case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
-    case ERROR_INVALID_NAME: case ERROR_INVALID_PARAMETER: return EINVAL;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    default: return ENOENT;
+    case ERROR_NOT_ENOUGH_MEMORY: return ENOMEM;
+    default: return EINVAL;
   }
 }
 
@@ -58,13 +64,19 @@ BOOL WINAPI SetCurrentDirectoryW(LPCWSTR pathName) {
     return FALSE;
   }
   if (!S_ISDIR(info.st_mode)) {
-    SetLastError(ERROR_DIRECTORY);
+    SetLastError(HasTrailingSeparator(pathName) ? ERROR_INVALID_NAME : ERROR_DIRECTORY);
     return FALSE;
   }
+  std::u16string current, text;
+  if (!WorkingDirectoryWide(current)) current = u"Z:\\";
+  BuildFullPath(pathName, current, text);
   if (chdir(path.c_str()) != 0) {
     SetLastError(ErrnoToWin32(errno));
     return FALSE;
   }
+  if (text.size() > 3 && text.back() == u'\\') text.pop_back();
+  char resolved[PATH_MAX];
+  if (getcwd(resolved, sizeof resolved) != nullptr) RememberWorkingDirectory(resolved, text);
   return TRUE;
 }
 

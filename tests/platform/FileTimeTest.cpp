@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include "platform/Win32.h"
-#include "tests/platform/KnownDifferences.h"
+#include "tests/platform/PlatformTestSupport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "platform/Win32.h"
-#include "tests/platform/KnownDifferences.h"
+#include "tests/platform/PlatformTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Machine and process queries against the Win32 names.
 #include <gtest/gtest.h>
 #include "platform/Win32.h"
-#include "tests/platform/KnownDifferences.h"
+#include "tests/platform/PlatformTestSupport.h"
 
 namespace {
 

@@ -2,22 +2,11 @@
 
 #include <vector>
 #include "plugin/CExtensionCollector.h"
+#include "tests/plugin/RecordingExtension.h"
 
 namespace {
 
-// Records its destruction in a shared log.
-class RecordingExtension : public IVexaFileSystemMediumExtension {
- public:
-  RecordingExtension(int32_t type, int id, std::vector<int>* log) : m_type(type), m_id(id), m_log(log) {}
-  ~RecordingExtension() { m_log->push_back(m_id); }
-  VexaFSExtensionsType GetExtensionType() override { return static_cast<VexaFSExtensionsType>(m_type); }
-  VEXA_DESTROY_SLOT(RecordingExtension)
-
- private:
-  int32_t m_type;
-  int m_id;
-  std::vector<int>* m_log;
-};
+using vexa::test::RecordingExtension;
 
 class TestDriver : public CExtensionCollector<IVexaMediumDriver, IVexaFileSystemMediumExtension,
                                               VexaFSExtensionsType> {

@@ -1,0 +1,44 @@
+#include "platform/posix/FaultInjection.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace vexa::posix {
+namespace {
+
+constexpr int kPoints = 5;
+
+struct Faults {
+  std::atomic<bool> armed{false};
+  std::mutex lock;
+  unsigned countdown[kPoints] = {};
+  DWORD error[kPoints] = {};
+};
+
+Faults g_faults;
+
+}  // namespace
+
+void InjectFault(FaultPoint point, unsigned nth, DWORD error) {
+  std::lock_guard<std::mutex> guard(g_faults.lock);
+  g_faults.countdown[static_cast<int>(point)] = nth;
+  g_faults.error[static_cast<int>(point)] = error;
+  bool any = false;
+  for (unsigned left : g_faults.countdown) any = any || left != 0;
+  g_faults.armed = any;
+}
+
+void ClearFaults() {
+  for (int point = 0; point < kPoints; ++point) InjectFault(static_cast<FaultPoint>(point), 0, 0);
+}
+
+bool FailsByInjection(FaultPoint point) {
+  if (!g_faults.armed.load(std::memory_order_relaxed)) return false;
+  std::lock_guard<std::mutex> guard(g_faults.lock);
+  unsigned& left = g_faults.countdown[static_cast<int>(point)];
+  if (left == 0 || --left != 0) return false;
+  SetLastError(g_faults.error[static_cast<int>(point)]);
+  return true;
+}
+
+}  // namespace vexa::posix

@@ -1,0 +1,19 @@
+#pragma once
+// A test hook of the native layer: makes a chosen call of one kind fail with a chosen Win32
+// error, so that the failure paths above the layer can be driven on purpose. Unarmed it
+// costs one atomic load per call.
+#include "platform/posix/Win32Types.h"
+
+namespace vexa::posix {
+
+enum class FaultPoint { Open, Read, Seek, DirectoryStep, Close };
+
+// The nth call of that kind from now on (1: the next one) fails with error; each point holds
+// one armed fault at a time. nth 0 disarms the point.
+void InjectFault(FaultPoint point, unsigned nth, DWORD error);
+void ClearFaults();
+
+// For the layer's functions: true, with the last error set, when this call is the one to fail.
+bool FailsByInjection(FaultPoint point);
+
+}  // namespace vexa::posix

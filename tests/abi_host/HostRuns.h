@@ -1,0 +1,21 @@
+#ifndef VEXA_ABI_HOST_RUNS_H
+#define VEXA_ABI_HOST_RUNS_H
+/* The groups of checks the C test host runs; failures are counted by HostChecks. */
+
+#include "PluginExports.h"
+
+/* The stack check of destructor-slot calls can see a slot that leaves its argument. */
+void CheckStackCheckWorks(void);
+
+/* The identity exports. */
+void CheckIdentity(const PluginExports* exports);
+
+/* Drivers without a folder: every slot of the driver and of its configuration extension,
+   two independent drivers, destroyed once through each of the two pointers. */
+void CheckDrivers(const PluginExports* exports);
+
+/* A folder tree made on disk, mounted, walked and read through every slot of the volume,
+   the entries and the file handles. */
+void CheckTree(const PluginExports* exports);
+
+#endif

@@ -1,0 +1,157 @@
+#include <stdio.h>
+#include <wchar.h>
+#include <wctype.h>
+
+#include "FileReadChecks.h"
+#include "HostChecks.h"
+#include "HostInterfaces.h"
+#include "HostRuns.h"
+#include "TreeWalk.h"
+
+enum { kConfigureHDFolder = 33, kHardDiskVolume = 2 };
+
+/* Every slot a host calls on a volume; returns its root entry. */
+static void* CheckVolume(void* volume, const wchar_t* folderName) {
+  CHECK_INT(Volume_GetVolumeType(volume), kHardDiskVolume);
+  CHECK_TEXT(Volume_GetVolumeName(volume), folderName);
+  CHECK_INT(Volume_GetExtensionCount(volume), 0);
+  CHECK_PTR(Volume_GetExtension(volume, 0), NULL);
+  CHECK_PTR(Volume_GetExtension(volume, -1), NULL);
+  CHECK_PTR(Volume_FindExtension(volume, kConfigureHDFolder), NULL);
+  Volume_RemoveExtension(volume, NULL);
+  CHECK_INT(Volume_GetExtensionCount(volume), 0);
+  void* root = Volume_GetRootEntry(volume);
+  if (CHECK(root != NULL)) CHECK_TEXT(Entry_GetName(root), folderName);
+  return root;
+}
+
+/* Listings that are given back in the middle, run side by side, or named wrongly. */
+static void CheckListingsOfRoot(void* root) {
+  void* first = NULL;
+  void* other = NULL;
+  CHECK_INT(Entry_GetFirstChild(root, &first), 0);
+  CHECK_INT(Entry_GetFirstChild(root, &other), 0);
+  if (!CHECK(first != NULL && other != NULL && first != other)) return;
+  wchar_t otherName[kTreePathCapacity];
+  _snwprintf(otherName, kTreePathCapacity, L"%ls", Entry_GetName(other));
+  otherName[kTreePathCapacity - 1] = 0;
+  CHECK_TEXT(Entry_GetName(first), otherName);
+
+  /* Advancing one listing does not move the other. */
+  CHECK_INT(Entry_GetNextChild(root, &first), 0);
+  CHECK(first != NULL);
+  CHECK(first != NULL && wcscmp(Entry_GetName(first), otherName) != 0);
+  CHECK_TEXT(Entry_GetName(other), otherName);
+
+  /* Given back in the middle: gone, and no longer known to the parent. */
+  void* released = first;
+  CHECK_INT(Entry_ReleaseChild(root, &first), 0);
+  CHECK_PTR(first, NULL);
+  void* stale = released;
+  CHECK_INT(Entry_ReleaseChild(root, &stale), 8);
+  CHECK_PTR(stale, released);
+  CHECK_INT(Entry_GetNextChild(root, &stale), 8);
+  CHECK_PTR(stale, released);
+  void* none = NULL;
+  CHECK_INT(Entry_ReleaseChild(root, &none), 8);
+  CHECK_INT(Entry_GetNextChild(root, &none), 8);
+  CHECK_PTR(none, NULL);
+  CHECK_INT(Entry_ReleaseChild(root, &other), 0);
+  CHECK_PTR(other, NULL);
+}
+
+/* Paths that cannot be mounted leave the mounted volume as it was. */
+static void CheckRefusedFolders(void* driver, void* configure, const wchar_t* root) {
+  void* volume = Driver_GetVolume(driver, 0);
+  wchar_t file[kTreePathCapacity], missing[kTreePathCapacity];
+  JoinTreePath(root, L"small.bin", file);
+  JoinTreePath(root, L"no such folder", missing);
+  const wchar_t* refused[] = {NULL, L"", file, missing};
+  for (size_t i = 0; i < sizeof refused / sizeof refused[0]; ++i) {
+    CHECK_INT(Configure_SetFolder(configure, refused[i]), 8);
+    CHECK_INT(Driver_GetVolumeCount(driver), 1);
+    CHECK_PTR(Driver_GetVolume(driver, 0), volume);
+  }
+}
+
+/* The same folder named in other letter case: a new volume named as the disk names it. */
+static void CheckRemount(void* driver, void* configure, const wchar_t* root,
+                         const wchar_t* folderName) {
+  wchar_t upper[kTreePathCapacity];
+  _snwprintf(upper, kTreePathCapacity, L"%ls", root);
+  upper[kTreePathCapacity - 1] = 0;
+  for (wchar_t* c = wcsrchr(upper, L'\\') + 1; *c != 0; ++c) *c = (wchar_t)towupper(*c);
+  void* old = Driver_GetVolume(driver, 0);
+  CHECK_INT(Configure_SetFolder(configure, upper), 0);
+  CHECK_INT(Driver_GetVolumeCount(driver), 1);
+  void* volume = Driver_GetVolume(driver, 0);
+  CHECK(volume != NULL && volume != old); /* built while the old one still lived */
+  if (volume == NULL) return;
+  void* root2 = CheckVolume(volume, folderName);
+  if (root2 == NULL) return;
+  size_t children = 0;
+  void* child = NULL;
+  CHECK_INT(Entry_GetFirstChild(root2, &child), 0);
+  for (; child != NULL; ++children) CHECK_INT(Entry_GetNextChild(root2, &child), 0);
+  CHECK_INT(children, CountTreeChildren(L""));
+}
+
+/* An entry the host cloned lives on without driver or volume. */
+static void CheckCloneAfterDriver(void* clone, const wchar_t* folderName) {
+  CHECK_TEXT(Entry_GetName(clone), folderName);
+  CHECK_INT(Entry_IsFolder(clone), 1);
+  void* child = NULL;
+  CHECK_INT(Entry_GetFirstChild(clone, &child), 0);
+  CHECK(child != NULL);
+  if (child != NULL) CHECK_INT(Entry_ReleaseChild(clone, &child), 0);
+  DestroyThroughSlot(clone, kEntryDestructor, clone, "cloned root entry");
+}
+
+static void CheckMountedTree(const PluginExports* exports, const wchar_t* root) {
+  const wchar_t* folderName = wcsrchr(root, L'\\') + 1;
+  void* driver = exports->CreateDriver();
+  if (!CHECK(driver != NULL)) return;
+  void* configure = Driver_FindExtension(driver, kConfigureHDFolder);
+  if (!CHECK(configure != NULL)) return;
+
+  CHECK_INT(Configure_SetFolder(configure, root), 0);
+  CHECK_INT(Driver_GetVolumeCount(driver), 1);
+  void* volume = Driver_GetVolume(driver, 0);
+  CHECK_PTR(Driver_GetVolume(driver, 7), volume);
+  void* rootEntry = volume != NULL ? CheckVolume(volume, folderName) : NULL;
+  if (rootEntry == NULL) {
+    DestroyThroughSlot(driver, kDriverDestructor, driver, "driver");
+    return;
+  }
+  CheckEntryConstants(rootEntry);
+  CheckEntryInformation(rootEntry, root, NULL);
+  CheckListingsOfRoot(rootEntry);
+
+  TreeWalk walk = {root, {0}, {NULL}, {NULL}, 0};
+  WalkFolder(&walk, rootEntry, L"");
+  size_t count = 0;
+  const TreeNode* nodes = TreeNodes(&count);
+  for (size_t i = 0; i < count; ++i)
+    if (!CHECK_INT(walk.seen[i], 1)) fprintf(stderr, "  times %ls was handed out\n", nodes[i].path);
+  CHECK_INT(walk.kept, kKeptHandles);
+
+  CheckRefusedFolders(driver, configure, root);
+  void* clone = Entry_Clone(rootEntry);
+  CHECK(clone != NULL);
+  void* running = NULL; /* a listing the host never ends: the old volume's end ends it */
+  CHECK_INT(Entry_GetFirstChild(rootEntry, &running), 0);
+  CheckRemount(driver, configure, root, folderName);
+
+  DestroyThroughSlot(configure, kConfigureDestructor, driver, "configured driver's extension");
+  if (clone != NULL) CheckCloneAfterDriver(clone, folderName);
+  for (size_t i = 0; i < walk.kept; ++i) {
+    CheckWholeContents(walk.keptHandles[i], walk.keptNodes[i]);
+    DestroyHandle(walk.keptHandles[i]);
+  }
+}
+
+void CheckTree(const PluginExports* exports) {
+  wchar_t root[kTreePathCapacity];
+  if (CHECK(MakeTree(root))) CheckMountedTree(exports, root);
+  RemoveTree(root);
+}
