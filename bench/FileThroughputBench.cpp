@@ -2,9 +2,11 @@
 // direct I/O, on one 1 GiB file written and then read in 128 KiB pieces; plus the time the
 // temporary-file factory needs to give up on a folder that does not exist.
 //
-//   bench_file_throughput <folder> [<the same folder as a POSIX path, to run dd>]
+//   bench_file_throughput <folder> [<the same folder as a POSIX path, to run dd>] [rounds]
 //
-// Prints MiB/s for each and the ratio facade / dd (goal: at least 0.9).
+// The four runs take turns for a number of rounds (3 by default), since the throughput of a
+// virtual disk varies from second to second; each figure is the best of its rounds. Prints
+// MiB/s for each and the ratio facade / dd (goal: at least 0.9).
 
 #include <chrono>
 #include <cstdio>
@@ -36,6 +38,16 @@ struct Figures {
   double readMiBs = 0;
   bool ok = false;
 };
+
+// The better of two rounds, figure by figure; a failed round counts as failed.
+Figures Best(const Figures& a, const Figures& b, bool first) {
+  if (first) return b;
+  Figures best;
+  best.ok = a.ok && b.ok;
+  best.writeMiBs = a.writeMiBs > b.writeMiBs ? a.writeMiBs : b.writeMiBs;
+  best.readMiBs = a.readMiBs > b.readMiBs ? a.readMiBs : b.readMiBs;
+  return best;
+}
 
 Figures RunFacade(const CBasicString& path, int32_t extraMode) {
   Figures figures;
@@ -110,18 +122,20 @@ int main(int argc, char** argv) {
   const std::string posixFile = withDd ? std::string(argv[2]) + "/vexa-bench-dd.bin" : std::string();
   const CBasicString path = WidePath(folder, "vexa-bench-facade.bin");
 
-  std::printf("1 GiB written, then read, in 128 KiB pieces\n");
-  const Figures unbuffered = RunFacade(path, PFILE_MODE_UNBUFFERED);
-  Print("facade unbuffered", unbuffered);
-  Figures ddDirect, ddPlain;
-  if (withDd) {
-    ddDirect = RunDd(posixFile, true);
-    Print("dd direct", ddDirect);
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+  std::printf("1 GiB written, then read, in 128 KiB pieces; best of %d rounds\n", rounds);
+  Figures unbuffered, buffered, ddDirect, ddPlain;
+  for (int round = 0; round < rounds; ++round) {
+    const bool first = round == 0;
+    unbuffered = Best(unbuffered, RunFacade(path, PFILE_MODE_UNBUFFERED), first);
+    if (withDd) ddDirect = Best(ddDirect, RunDd(posixFile, true), first);
+    buffered = Best(buffered, RunFacade(path, 0), first);
+    if (withDd) ddPlain = Best(ddPlain, RunDd(posixFile, false), first);
   }
-  const Figures buffered = RunFacade(path, 0);
+  Print("facade unbuffered", unbuffered);
+  if (withDd) Print("dd direct", ddDirect);
   Print("facade buffered", buffered);
   if (withDd) {
-    ddPlain = RunDd(posixFile, false);
     Print("dd", ddPlain);
     std::printf("ratios facade / dd:\n");
     PrintRatio("unbuffered / direct", unbuffered, ddDirect);

@@ -17,12 +17,21 @@ bool IsFolder(const std::u16string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// TMP wins when it names an existing folder, then the caller's folder.
+// TMP wins when it names an existing folder, then the caller's folder, then the current
+// folder; when TMP and the caller both name folders that do not exist there is none.
 bool ChooseFolder(const WCHAR* folder, std::u16string& chosen) {
-  if (vexa::posix::EnvironmentFolder("TMP", chosen) && IsFolder(chosen)) return true;
-  if (folder == nullptr) return false;
-  chosen = folder;
-  return IsFolder(chosen);
+  const bool tmpGiven = vexa::posix::EnvironmentFolder("TMP", chosen);
+  if (tmpGiven && IsFolder(chosen)) return true;
+  if (folder != nullptr) {
+    chosen = folder;
+    if (IsFolder(chosen)) return true;
+    if (tmpGiven) return false;
+  }
+  WCHAR current[1040];
+  const DWORD length = GetCurrentDirectoryW(1040, current);
+  if (length == 0 || length >= 1040) return false;
+  chosen.assign(current, length);
+  return true;
 }
 
 WCHAR* Duplicate(const std::u16string& text) { return _wcsdup(text.c_str()); }

@@ -5,26 +5,22 @@
 #include <cerrno>
 #include <string>
 #include "platform/posix/FileSystemNames.h"
+#include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/VolumeFolders.h"
 #include "platform/posix/Win32Volumes.h"
 
 namespace {
 
-bool IsSeparator(WCHAR c) { return c == u'\\' || c == u'/'; }
+using vexa::posix::IsPathSeparator;
+
 bool IsLetter(WCHAR c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsDriveZ(WCHAR c) { return c == u'Z' || c == u'z'; }
 
-size_t Length(const WCHAR* text) {
-  size_t length = 0;
-  while (text[length] != 0) ++length;
-  return length;
-}
-
 // "X:", "X:\" or "\": the root of a drive itself.
 bool IsDriveRoot(const WCHAR* path) {
-  if (IsSeparator(path[0])) return path[1] == 0;
-  return IsLetter(path[0]) && path[1] == u':' && (path[2] == 0 || (IsSeparator(path[2]) && path[3] == 0));
+  if (IsPathSeparator(path[0])) return path[1] == 0;
+  return IsLetter(path[0]) && path[1] == u':' && (path[2] == 0 || (IsPathSeparator(path[2]) && path[3] == 0));
 }
 
 // A volume root, as the volume queries accept it: a drive root or a folder where a file
@@ -34,9 +30,9 @@ DWORD ResolveVolumeRoot(LPCWSTR root, std::string& posixRoot) {
     posixRoot = "/";
     return ERROR_SUCCESS;
   }
-  const size_t length = Length(root);
+  const size_t length = std::char_traits<WCHAR>::length(root);
   if (length == 0) return ERROR_PATH_NOT_FOUND;
-  if (!IsSeparator(root[length - 1])) return ERROR_INVALID_NAME;
+  if (!IsPathSeparator(root[length - 1])) return ERROR_INVALID_NAME;
   const bool onOtherDrive = IsLetter(root[0]) && root[1] == u':' && !IsDriveZ(root[0]);
   if (onOtherDrive) return ERROR_PATH_NOT_FOUND;
   if (IsDriveRoot(root)) {
@@ -50,7 +46,7 @@ DWORD ResolveVolumeRoot(LPCWSTR root, std::string& posixRoot) {
 
 bool CopyName(const char16_t* name, LPWSTR buffer, DWORD size) {
   if (buffer == nullptr) return true;
-  const size_t length = Length(name);
+  const size_t length = std::char_traits<char16_t>::length(name);
   if (size < length + 1) return false;
   for (size_t i = 0; i <= length; ++i) buffer[i] = name[i];
   return true;
@@ -66,7 +62,7 @@ BOOL Fail(DWORD error) {
 UINT WINAPI GetDriveTypeW(LPCWSTR rootPathName) {
   if (rootPathName == nullptr) return DRIVE_FIXED;
   const bool onDriveZ = IsDriveZ(rootPathName[0]) && rootPathName[1] == u':';
-  const bool rooted = IsSeparator(rootPathName[0]) && !IsSeparator(rootPathName[1]);
+  const bool rooted = IsPathSeparator(rootPathName[0]) && !IsPathSeparator(rootPathName[1]);
   if (!onDriveZ && !rooted) return DRIVE_NO_ROOT_DIR;
   if (IsDriveRoot(rootPathName)) return DRIVE_FIXED;
   std::string posixFolder;

@@ -11,10 +11,6 @@
 // What the comparison functions return for a null argument.
 #define _NLSCMPERROR 2147483647
 
-#ifndef ERANGE
-#define ERANGE 34
-#endif
-
 // Null for a null string or when memory is short.
 WCHAR* _wcsdup(const WCHAR* source);
 // <0, 0 or >0 after mapping A-Z to a-z; _NLSCMPERROR (errno EINVAL) for a null argument.
@@ -39,8 +35,9 @@ errno_t wcscpy_s(WCHAR* destination, size_t sizeInWords, const WCHAR* source);
 // (%n included) give -1 with errno EINVAL.
 int _vsnwprintf_s(WCHAR* buffer, size_t sizeOfBuffer, size_t count, const WCHAR* format, va_list args);
 
-// A name in folder (or in TMP, when TMP names an existing folder) that begins with prefix and
-// does not exist yet; null when neither folder exists. Released with free.
+// A name that begins with prefix and does not exist yet, in TMP when that names an existing
+// folder, else in folder when that exists, else in the current folder; null when TMP and
+// folder both name folders that do not exist. Released with free.
 WCHAR* _wtempnam(const WCHAR* folder, const WCHAR* prefix);
 // Completes a template that ends in six 'X': a letter from 'a' to 'z' and five digits of the
 // process id, the first letter whose name does not exist. EINVAL for a bad template or size

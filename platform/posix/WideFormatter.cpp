@@ -13,8 +13,10 @@ class Output {
     if (m_length < m_capacity) m_buffer[m_length] = c;
     ++m_length;
   }
+  // Padding past the capacity is only counted, so a huge width costs no time.
   void Repeat(WCHAR c, long long times) {
-    for (; times > 0; --times) Put(c);
+    for (; times > 0 && m_length < m_capacity; --times) Put(c);
+    if (times > 0) m_length += static_cast<size_t>(times);
   }
   long long Length() const { return static_cast<long long>(m_length); }
 
@@ -26,7 +28,7 @@ class Output {
 
 enum class Size { Default, Short, Long32, Long64, Pointer, Wide };
 
-struct Spec {
+struct Directive {
   bool left = false, plus = false, space = false, alternate = false, zero = false;
   long long width = 0;
   long long precision = -1;  // -1: none given
@@ -44,49 +46,49 @@ long long ReadNumber(const WCHAR*& p) {
   return value;
 }
 
-const WCHAR* ParseSpec(const WCHAR* p, Spec& spec, va_list& args) {
+const WCHAR* ParseDirective(const WCHAR* p, Directive& directive, va_list& args) {
   for (;; ++p) {
-    if (*p == u'-') spec.left = true;
-    else if (*p == u'+') spec.plus = true;
-    else if (*p == u' ') spec.space = true;
-    else if (*p == u'#') spec.alternate = true;
-    else if (*p == u'0') spec.zero = true;
+    if (*p == u'-') directive.left = true;
+    else if (*p == u'+') directive.plus = true;
+    else if (*p == u' ') directive.space = true;
+    else if (*p == u'#') directive.alternate = true;
+    else if (*p == u'0') directive.zero = true;
     else break;
   }
   if (*p == u'*') {
-    spec.width = va_arg(args, int);
-    if (spec.width < 0) {
-      spec.left = true;
-      spec.width = -spec.width;
+    directive.width = va_arg(args, int);
+    if (directive.width < 0) {
+      directive.left = true;
+      directive.width = -directive.width;
     }
     ++p;
   } else {
-    spec.width = ReadNumber(p);
+    directive.width = ReadNumber(p);
   }
   if (*p == u'.') {
     ++p;
     if (*p == u'*') {
       const int precision = va_arg(args, int);
-      spec.precision = precision < 0 ? -1 : precision;
+      directive.precision = precision < 0 ? -1 : precision;
       ++p;
     } else {
-      spec.precision = ReadNumber(p);
+      directive.precision = ReadNumber(p);
     }
   }
-  if (*p == u'h') { spec.size = Size::Short; ++p; }
-  else if (*p == u'l' && p[1] == u'l') { spec.size = Size::Long64; p += 2; }
-  else if (*p == u'l') { spec.size = Size::Long32; ++p; }
-  else if (*p == u'w') { spec.size = Size::Wide; ++p; }
-  else if (*p == u'I' && p[1] == u'6' && p[2] == u'4') { spec.size = Size::Long64; p += 3; }
-  else if (*p == u'I' && p[1] == u'3' && p[2] == u'2') { spec.size = Size::Long32; p += 3; }
-  else if (*p == u'I') { spec.size = Size::Pointer; ++p; }
+  if (*p == u'h') { directive.size = Size::Short; ++p; }
+  else if (*p == u'l' && p[1] == u'l') { directive.size = Size::Long64; p += 2; }
+  else if (*p == u'l') { directive.size = Size::Long32; ++p; }
+  else if (*p == u'w') { directive.size = Size::Wide; ++p; }
+  else if (*p == u'I' && p[1] == u'6' && p[2] == u'4') { directive.size = Size::Long64; p += 3; }
+  else if (*p == u'I' && p[1] == u'3' && p[2] == u'2') { directive.size = Size::Long32; p += 3; }
+  else if (*p == u'I') { directive.size = Size::Pointer; ++p; }
   return p;
 }
 
 // The argument of an integer conversion as 64 bits, cut to the width the size names
 // (long is 32 bits on Windows, so %ld cuts a native long to 32 bits too).
-uint64_t TakeInteger(const Spec& spec, bool isSigned, va_list& args) {
-  switch (spec.size) {
+uint64_t TakeInteger(const Directive& directive, bool isSigned, va_list& args) {
+  switch (directive.size) {
     case Size::Long64: return static_cast<uint64_t>(va_arg(args, long long));
     case Size::Pointer: return isSigned ? static_cast<uint64_t>(static_cast<int64_t>(va_arg(args, intptr_t)))
                                         : static_cast<uint64_t>(va_arg(args, uintptr_t));
@@ -105,23 +107,23 @@ uint64_t TakeInteger(const Spec& spec, bool isSigned, va_list& args) {
   }
 }
 
-void PutPadded(Output& out, const Spec& spec, const WCHAR* prefix, const WCHAR* digits, long long digitCount,
+void PutPadded(Output& out, const Directive& directive, const WCHAR* prefix, const WCHAR* digits, long long digitCount,
                long long zeros) {
   long long prefixLength = 0;
   while (prefix[prefixLength] != 0) ++prefixLength;
   const long long body = prefixLength + zeros + digitCount;
-  const long long padding = spec.width > body ? spec.width - body : 0;
-  const bool zeroPad = spec.zero && !spec.left && spec.precision < 0;
-  if (!spec.left && !zeroPad) out.Repeat(u' ', padding);
+  const long long padding = directive.width > body ? directive.width - body : 0;
+  const bool zeroPad = directive.zero && !directive.left && directive.precision < 0;
+  if (!directive.left && !zeroPad) out.Repeat(u' ', padding);
   for (long long i = 0; i < prefixLength; ++i) out.Put(prefix[i]);
   out.Repeat(u'0', zeros + (zeroPad ? padding : 0));
   for (long long i = 0; i < digitCount; ++i) out.Put(digits[i]);
-  if (spec.left) out.Repeat(u' ', padding);
+  if (directive.left) out.Repeat(u' ', padding);
 }
 
-void PutInteger(Output& out, const Spec& spec, WCHAR conversion, va_list& args) {
+void PutInteger(Output& out, const Directive& directive, WCHAR conversion, va_list& args) {
   const bool isSigned = conversion == u'd' || conversion == u'i';
-  uint64_t magnitude = TakeInteger(spec, isSigned, args);
+  uint64_t magnitude = TakeInteger(directive, isSigned, args);
   bool negative = false;
   if (isSigned && static_cast<int64_t>(magnitude) < 0) {
     negative = true;
@@ -132,15 +134,15 @@ void PutInteger(Output& out, const Spec& spec, WCHAR conversion, va_list& args) 
   WCHAR digits[24];
   long long count = 0;
   for (uint64_t rest = magnitude; rest != 0; rest /= base) digits[23 - count++] = alphabet[rest % base];
-  long long zeros = spec.precision > count ? spec.precision - count : 0;
-  if (spec.precision < 0 && count == 0) zeros = 1;  // plain 0
+  long long zeros = directive.precision > count ? directive.precision - count : 0;
+  if (directive.precision < 0 && count == 0) zeros = 1;  // plain 0
   const WCHAR* prefix = u"";
   if (negative) prefix = u"-";
-  else if (isSigned && spec.plus) prefix = u"+";
-  else if (isSigned && spec.space) prefix = u" ";
-  else if (spec.alternate && magnitude != 0 && base == 16) prefix = conversion == u'X' ? u"0X" : u"0x";
-  else if (spec.alternate && base == 8 && zeros == 0) zeros = 1;
-  PutPadded(out, spec, prefix, digits + 24 - count, count, zeros);
+  else if (isSigned && directive.plus) prefix = u"+";
+  else if (isSigned && directive.space) prefix = u" ";
+  else if (directive.alternate && magnitude != 0 && base == 16) prefix = conversion == u'X' ? u"0X" : u"0x";
+  else if (directive.alternate && base == 8 && zeros == 0) zeros = 1;
+  PutPadded(out, directive, prefix, digits + 24 - count, count, zeros);
 }
 
 void PutPointer(Output& out, va_list& args) {
@@ -150,24 +152,24 @@ void PutPointer(Output& out, va_list& args) {
 }
 
 template <typename Unit>
-void PutText(Output& out, const Spec& spec, const Unit* text) {
+void PutText(Output& out, const Directive& directive, const Unit* text) {
   static const Unit kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
   if (text == nullptr) text = kNull;
   long long length = 0;
-  while (text[length] != 0 && (spec.precision < 0 || length < spec.precision)) ++length;
-  const long long padding = spec.width > length ? spec.width - length : 0;
-  if (!spec.left) out.Repeat(spec.zero ? u'0' : u' ', padding);
+  while (text[length] != 0 && (directive.precision < 0 || length < directive.precision)) ++length;
+  const long long padding = directive.width > length ? directive.width - length : 0;
+  if (!directive.left) out.Repeat(directive.zero ? u'0' : u' ', padding);
   // Narrow text is widened byte by byte, as the runtime's default locale does.
   for (long long i = 0; i < length; ++i) out.Put(static_cast<WCHAR>(static_cast<std::make_unsigned_t<Unit>>(text[i])));
-  if (spec.left) out.Repeat(u' ', padding);
+  if (directive.left) out.Repeat(u' ', padding);
 }
 
-void PutCharacter(Output& out, const Spec& spec, bool narrow, va_list& args) {
+void PutCharacter(Output& out, const Directive& directive, bool narrow, va_list& args) {
   const int value = va_arg(args, int);
-  const long long padding = spec.width > 1 ? spec.width - 1 : 0;
-  if (!spec.left) out.Repeat(spec.zero ? u'0' : u' ', padding);
+  const long long padding = directive.width > 1 ? directive.width - 1 : 0;
+  if (!directive.left) out.Repeat(directive.zero ? u'0' : u' ', padding);
   out.Put(narrow ? static_cast<WCHAR>(static_cast<unsigned char>(value)) : static_cast<WCHAR>(value));
-  if (spec.left) out.Repeat(u' ', padding);
+  if (directive.left) out.Repeat(u' ', padding);
 }
 
 }  // namespace
@@ -182,21 +184,21 @@ long long FormatWide(WCHAR* buffer, size_t capacity, const WCHAR* format, va_lis
       out.Put(*p);
       continue;
     }
-    Spec spec;
-    p = ParseSpec(p + 1, spec, work);
+    Directive directive;
+    p = ParseDirective(p + 1, directive, work);
     switch (*p) {
       case u'%': out.Put(u'%'); break;
-      case u'd': case u'i': case u'u': case u'o': case u'x': case u'X': PutInteger(out, spec, *p, work); break;
+      case u'd': case u'i': case u'u': case u'o': case u'x': case u'X': PutInteger(out, directive, *p, work); break;
       case u'p': PutPointer(out, work); break;
-      case u'c': PutCharacter(out, spec, spec.size == Size::Short, work); break;
-      case u'C': PutCharacter(out, spec, spec.size != Size::Long32 && spec.size != Size::Wide, work); break;
+      case u'c': PutCharacter(out, directive, directive.size == Size::Short, work); break;
+      case u'C': PutCharacter(out, directive, directive.size != Size::Long32 && directive.size != Size::Wide, work); break;
       case u's':
-        if (spec.size == Size::Short) PutText(out, spec, va_arg(work, const char*));
-        else PutText(out, spec, va_arg(work, const WCHAR*));
+        if (directive.size == Size::Short) PutText(out, directive, va_arg(work, const char*));
+        else PutText(out, directive, va_arg(work, const WCHAR*));
         break;
       case u'S':
-        if (spec.size == Size::Long32 || spec.size == Size::Wide) PutText(out, spec, va_arg(work, const WCHAR*));
-        else PutText(out, spec, va_arg(work, const char*));
+        if (directive.size == Size::Long32 || directive.size == Size::Wide) PutText(out, directive, va_arg(work, const WCHAR*));
+        else PutText(out, directive, va_arg(work, const char*));
         break;
       default: result = -1; break;  // unknown conversion, %n, or a format that ends in '%'
     }

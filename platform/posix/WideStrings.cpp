@@ -1,15 +1,10 @@
 // Duplication, comparison, case mapping, search and copying of wide strings.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "platform/posix/WideCrt.h"
 
 namespace {
-
-size_t Length(const WCHAR* text) {
-  size_t length = 0;
-  while (text[length] != 0) ++length;
-  return length;
-}
 
 WCHAR AsciiLower(WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c + 32) : c; }
 WCHAR AsciiUpper(WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - 32) : c; }
@@ -35,7 +30,7 @@ errno_t MapCase(WCHAR* text, size_t sizeInWords, WCHAR (*map)(WCHAR)) {
 
 WCHAR* _wcsdup(const WCHAR* source) {
   if (source == nullptr) return nullptr;
-  const size_t bytes = (Length(source) + 1) * sizeof(WCHAR);
+  const size_t bytes = (std::char_traits<WCHAR>::length(source) + 1) * sizeof(WCHAR);
   auto* copy = static_cast<WCHAR*>(std::malloc(bytes));
   if (copy != nullptr) std::memcpy(copy, source, bytes);
   return copy;
@@ -75,7 +70,7 @@ errno_t wcscpy_s(WCHAR* destination, size_t sizeInWords, const WCHAR* source) {
     destination[0] = 0;
     return Fail(EINVAL);
   }
-  const size_t length = Length(source);
+  const size_t length = std::char_traits<WCHAR>::length(source);
   if (length >= sizeInWords) {
     destination[0] = 0;
     return Fail(ERANGE);

@@ -24,10 +24,28 @@ TEST(ShortPath, ExistingPathsComeBackWithTheirSize) {
     EXPECT_NE(GetFileAttributesW(shortPath.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetShortPathNameW(path.c_str(), buffer.data(), needed - 1), needed);  // one short: the size again
 #if !defined(_WIN32)
-    // The native volumes have no short names: the long path comes back as given.
+    // The native volumes have no short names: the long path comes back.
     EXPECT_EQ(shortPath, path);
 #endif
   }
+}
+
+TEST(ShortPath, ComponentsComeBackAsTheDiskNamesThem) {
+  TempDir folder;
+  folder.MakeDir(W16("Mixed.Dir"));
+  folder.WriteFile(W16("Mixed.Dir\\Inner.Txt"), "x");
+  const WString asked = folder.Join(W16("mixed.dir\\INNER.TXT"));
+  WCHAR buffer[600];
+  const DWORD length = GetShortPathNameW(asked.c_str(), buffer, 600);
+  ASSERT_GT(length, 0u);
+  ASSERT_LT(length, 600u);
+  const WString result(buffer, length);
+  const WString tail = W16("\\Mixed.Dir\\Inner.Txt");
+  ASSERT_GE(result.size(), tail.size());
+  EXPECT_EQ(ToUtf8(result.substr(result.size() - tail.size())), ToUtf8(tail));
+#if !defined(_WIN32)
+  EXPECT_EQ(ToUtf8(result), ToUtf8(folder.Join(W16("Mixed.Dir\\Inner.Txt"))));
+#endif
 }
 
 TEST(ShortPath, Errors) {

@@ -23,8 +23,9 @@ WString NameIn(const TempDir& folder, const WCHAR* path) {
   return full.compare(0, prefix.size(), prefix) == 0 ? full.substr(prefix.size()) : WString();
 }
 
+// An empty folder stands for none.
 WString TempName(const WString& folder, const wchar16* prefix) {
-  WCHAR* name = _wtempnam(folder.c_str(), prefix);
+  WCHAR* name = _wtempnam(folder.empty() ? nullptr : folder.c_str(), prefix);
   const WString result = name != nullptr ? WString(name) : WString();
   free(name);
   return result;
@@ -56,10 +57,27 @@ TEST(TempName, TmpFolderWinsWhenItExists) {
   EXPECT_FALSE(NameIn(folder, TempName(folder.Path(), W16("vx")).c_str()).empty());
 }
 
-TEST(TempName, NoNameWithoutAnExistingFolder) {
+TEST(TempName, NoNameWhenTmpAndTheFolderAreBothMissing) {
   TempDir folder;
-  ScopedEnvironment tmp("TMP", nullptr);
+  ScopedEnvironment tmp("TMP", ToUtf8(folder.Join(W16("missing-tmp"))).c_str());
   EXPECT_EQ(_wtempnam(folder.Join(W16("missing")).c_str(), W16("vx")), nullptr);
+}
+
+TEST(TempName, CurrentFolderWhenNoFolderIsGiven) {
+  // Windows documents the current folder as the last resort; Wine fails instead.
+  if (vexa::test::RunningOnWine()) GTEST_SKIP() << "Wine gives no name";
+  TempDir folder;
+  WCHAR saved[1040];
+  ASSERT_GT(GetCurrentDirectoryW(1040, saved), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(folder.Path().c_str()));
+  ScopedEnvironment tmp("TMP", nullptr);
+  const WString withoutFolder = TempName(WString(), W16("vx"));
+  WCHAR* missingFolder = _wtempnam(folder.Join(W16("missing")).c_str(), W16("vx"));
+  const WString inCurrent = missingFolder != nullptr ? WString(missingFolder) : WString();
+  free(missingFolder);
+  ASSERT_TRUE(SetCurrentDirectoryW(saved));
+  EXPECT_FALSE(NameIn(folder, withoutFolder.c_str()).empty()) << ToUtf8(withoutFolder);
+  EXPECT_FALSE(NameIn(folder, inCurrent.c_str()).empty()) << ToUtf8(inCurrent);
 }
 
 TEST(MakeTemp, CompletesTheLastSixPlaceholders) {

@@ -116,6 +116,13 @@ TEST(WidePrintf, CountEqualToSizeMayNotCut) {
   EXPECT_EQ(errno, ERANGE);
 }
 
+TEST(WidePrintf, HugeWidthFailsQuicklyInsideTheBuffer) {
+  WCHAR buffer[8];
+  for (WCHAR& unit : buffer) unit = W16('#');
+  EXPECT_EQ(Format(buffer, 8, _TRUNCATE, W16("%*d"), 2000000000, 5), -1);
+  EXPECT_LT(std::char_traits<wchar16>::length(buffer), 8u);  // cut (Windows) or emptied (Wine)
+}
+
 TEST(WidePrintf, BadArgumentsAndFormats) {
   WCHAR buffer[16];
   errno = 0;

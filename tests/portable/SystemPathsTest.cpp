@@ -173,3 +173,25 @@ TEST(VolumeQueries, MaxFileSizeWalksUpToTheVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+// Null paths where the functions accept them: the system's meaning (the current drive, the
+// default temporary folder), never a crash.
+TEST(SystemPathNullInputs, SystemDefaultsApply) {
+  EXPECT_GT(GetDiskFreeBytes(nullptr), 0u);
+  EXPECT_EQ(GetPathDriveType(nullptr), GetDriveTypeW(W16("\\")));
+  uint64_t maxSize = 0;
+  EXPECT_NE(GetMaxFileSize(nullptr, maxSize), 0);
+  EXPECT_NE(maxSize, 0u);
+  EXPECT_EQ(GetShortPath(W16("")).GetCharCount(), 0);
+}
+
+TEST(SystemPathNullInputs, TempNameWithoutFolderOrPrefix) {
+  TempDir dir;
+  EXPECT_GT(MakeTempName(nullptr, W16("vx")).GetCharCount(), 0);
+  EXPECT_GT(MakeTempName(dir.Path().c_str(), nullptr).GetCharCount(), 0);
+  EXPECT_GT(MakeTempName(nullptr, nullptr).GetCharCount(), 0);
+}
+
+}  // namespace

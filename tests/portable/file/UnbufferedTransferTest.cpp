@@ -319,3 +319,30 @@ TEST_F(UnbufferedTransfer, CachedWriteAfterReadAheadLandsAtThePosition) {
   ASSERT_EQ(file.Close(), 0);
   EXPECT_EQ(FirstDifference(m_dir.ReadFile(W16("c.bin")), model.Bytes()), "");
 }
+
+// Cloning closes and trims this file; the clone is a plain unbuffered file at this object's
+// position after that close, and destroying it leaves the file.
+TEST_F(UnbufferedTransfer, CloneClosesTrimsAndTakesThePosition) {
+  m_dir.WriteFile(W16("k.bin"), PatternBytes(700, 13));
+  const WString path = m_dir.Join(W16("k.bin"));
+  CPortableUnBufWinPFile file(path.c_str(), PFILE_OPEN_READWRITE, 0, nullptr);
+  uint32_t written = 0;
+  ASSERT_EQ(file.Seek(PFILE_SEEK_END, 0), 0);
+  ASSERT_EQ(file.Write("end", 3, &written), 0);
+  std::unique_ptr<PFile> open(file.Clone());
+  ASSERT_NE(dynamic_cast<CPortableUnBufWinPFile*>(open.get()), nullptr);
+  EXPECT_EQ(open->GetLength(), 703u) << "the clone's source was trimmed";
+  uint64_t position = 99;
+  ASSERT_EQ(open->GetPosition(&position), 0);
+  EXPECT_EQ(position, 0u) << "closing the source's open handle reset its position";
+  open.reset();
+  EXPECT_EQ(m_dir.ReadFile(W16("k.bin")), PatternBytes(700, 13) + "end");
+
+  ASSERT_EQ(file.Seek(PFILE_SEEK_BEGIN, 100), 0);
+  ASSERT_EQ(file.Truncate(), 0);
+  std::unique_ptr<PFile> truncated(file.Clone());
+  ASSERT_EQ(truncated->GetPosition(&position), 0);
+  EXPECT_EQ(position, 100u) << "a closed source keeps its position";
+  truncated.reset();
+  EXPECT_EQ(m_dir.ReadFile(W16("k.bin")), PatternBytes(700, 13).substr(0, 100));
+}
