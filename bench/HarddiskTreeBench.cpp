@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const int runs = 5;
+  TimeWalk(small, 1, count);  // one-time set-up of the process (zone data and the like)
   const long long smallPeak = PeakHeapOfWalk(small, count);
   const uint64_t smallEntries = count.entries;
   const long long bigPeak = PeakHeapOfWalk(big, count);  // also warms the caches
