@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "portable/SystemQueries.h"
 #include "portable/file/CWindowsDirEntry.h"
 #include "tests/portable/file/PosixShell.h"
 #include "tests/support/TestSupport.h"
@@ -20,11 +21,11 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// One listing as the plug-in makes it; returns the number of entries and a checksum of what
-// it read, so that nothing is optimised away.
-long ListOnce(const vexa::test::WString& folder, uint64_t& checksum) {
+// One listing with the given options; returns the number of entries and adds what it read to
+// a checksum, so that nothing is optimised away.
+long ListOnce(const vexa::test::WString& folder, uint32_t options, uint64_t& checksum) {
   long count = 0;
-  CWindowsDirEntry listing(folder.c_str(), W16("*"), 0, 0, DIRENTRY_SHORT_NAME_FALLBACK);
+  CWindowsDirEntry listing(folder.c_str(), W16("*"), 0, 0, options);
   for (; listing.IsValid() != 0; listing.Next(), ++count) {
     const CPortableFileInfo& info = listing.GetInfo();
     checksum += info.m_size + static_cast<uint64_t>(info.m_lastWriteTime.GetTime()) +
@@ -48,14 +49,20 @@ int main() {
   const vexa::test::WString listPath = dir.Join(W16("list"));
 
   double bestListing = 1e9;
+  double bestPlain = 1e9;
   double bestFind = 1e9;
   uint64_t checksum = 0;
   long listed = 0;
   for (int round = 0; round < kRounds; ++round) {
     // Alternating rounds, so that both see the same cache state.
+    // As the plug-in lists a folder.
     const Clock::time_point start = Clock::now();
-    listed = ListOnce(listPath, checksum);
+    listed = ListOnce(listPath, DIRENTRY_SHORT_NAME_FALLBACK, checksum);
     bestListing = std::min(bestListing, Seconds(Clock::now() - start));
+    // Without options: the search steps and the records alone.
+    const Clock::time_point plainStart = Clock::now();
+    ListOnce(listPath, 0, checksum);
+    bestPlain = std::min(bestPlain, Seconds(Clock::now() - plainStart));
 
     const Clock::time_point findStart = Clock::now();
     if (vexa::test::RunShellIn(dir, "find list -printf '%s %T@ %A@\\n' > /dev/null") != 0) {
@@ -66,7 +73,9 @@ int main() {
   }
   std::printf("entries listed:        %ld (checksum %llu)\n", listed,
               static_cast<unsigned long long>(checksum));
-  std::printf("CWindowsDirEntry:      %.1f ms (best of %d)\n", bestListing * 1000, kRounds);
+  std::printf("short-name fallback on a %s code page\n", IsNonLatinCodePage() ? "non-Latin" : "Latin");
+  std::printf("CWindowsDirEntry:      %.1f ms (best of %d, the plug-in's options)\n", bestListing * 1000, kRounds);
+  std::printf("  without options:     %.1f ms\n", bestPlain * 1000);
   std::printf("find -printf:          %.1f ms (best of %d, process start included)\n", bestFind * 1000, kRounds);
   std::printf("ratio listing / find:  %.2f (goal <= 1.0)\n", bestListing / bestFind);
   return 0;
