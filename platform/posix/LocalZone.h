@@ -14,7 +14,7 @@ struct ZoneOffset {
 // The offset in force at a UTC instant (seconds since 1970).
 ZoneOffset ZoneOffsetAt(int64_t utcSeconds);
 
-// The offset in force now; computed at most once per second per thread.
+// The offset in force now.
 int32_t CurrentZoneOffset();
 
 // The UTC instant of a local wall-clock time given as seconds since 1970 read as if local

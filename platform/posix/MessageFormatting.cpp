@@ -1,5 +1,6 @@
 // FormatMessageW over the layer's table of system messages.
 #include <cstring>
+#include <string>
 #include "platform/posix/LocalHeap.h"
 #include "platform/posix/MessageTexts.h"
 #include "platform/posix/Win32System.h"
@@ -9,12 +10,6 @@ namespace {
 DWORD Fail(DWORD error) {
   SetLastError(error);
   return 0;
-}
-
-size_t Length(const WCHAR* text) {
-  size_t length = 0;
-  while (text[length] != 0) ++length;
-  return length;
 }
 
 }  // namespace
@@ -30,7 +25,7 @@ DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID, DWORD messageId, DWORD languag
   if (primary != LANG_NEUTRAL && primary != LANG_ENGLISH) return Fail(ERROR_RESOURCE_LANG_NOT_FOUND);
   const WCHAR* text = vexa::posix::SystemMessageText(messageId);
   if (text == nullptr) return Fail(ERROR_MR_MID_NOT_FOUND);
-  const size_t length = Length(text);
+  const size_t length = std::char_traits<WCHAR>::length(text);
 
   WCHAR* target = buffer;
   if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {

@@ -1,6 +1,7 @@
 // The system's default language and the C runtime's multibyte code page, from the locale.
 #include <cstdlib>
 #include <cstring>
+#include "platform/posix/SystemLanguage.h"
 #include "platform/posix/Win32System.h"
 
 namespace {
@@ -23,7 +24,12 @@ const char* LocaleName() {
   return lang != nullptr ? lang : "";
 }
 
-LANGID LanguageOf(const char* locale) {
+}  // namespace
+
+namespace vexa::posix {
+
+LANGID LanguageOfLocale(const char* locale) {
+  if (locale == nullptr) return kEnglishUnitedStates;
   for (const LanguageName& language : kLanguages) {
     const size_t length = std::strlen(language.prefix);
     if (std::strncmp(locale, language.prefix, length) != 0) continue;
@@ -33,11 +39,11 @@ LANGID LanguageOf(const char* locale) {
   return kEnglishUnitedStates;
 }
 
-}  // namespace
+}  // namespace vexa::posix
 
 LANGID WINAPI GetSystemDefaultLangID() {
   // Read once, as Windows fixes its system language at start-up.
-  static const LANGID language = LanguageOf(LocaleName());
+  static const LANGID language = vexa::posix::LanguageOfLocale(LocaleName());
   return language;
 }
 

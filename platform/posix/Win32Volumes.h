@@ -34,7 +34,8 @@ UINT WINAPI GetDriveTypeW(LPCWSTR rootPathName);
 BOOL WINAPI GetVolumeInformationW(LPCWSTR rootPathName, LPWSTR volumeNameBuffer, DWORD volumeNameSize,
                                   LPDWORD volumeSerialNumber, LPDWORD maximumComponentLength,
                                   LPDWORD fileSystemFlags, LPWSTR fileSystemNameBuffer, DWORD fileSystemNameSize);
-// The path as given, for an existing file or folder: the volumes have no short names.
+// An existing path with each component as the disk names it: the volumes have no short
+// names, so the long names come back, in the case the disk has them.
 DWORD WINAPI GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD bufferLength);
 // TMP, else TEMP, else TMPDIR, else /tmp; made absolute, with a trailing backslash.
 DWORD WINAPI GetTempPathW(DWORD bufferLength, LPWSTR buffer);

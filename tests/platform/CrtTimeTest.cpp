@@ -154,6 +154,25 @@ TEST(ZoneBerlinCrtTime, LocaltimeFollowsTheRulesOfTheDate) {
   }
 }
 
+TEST(ZoneBerlinCrtTime, LocaltimeSwitchesAtTheExactSecond) {
+  struct Case {
+    __time64_t value;
+    Fields fields;
+  };
+  const Case cases[] = {
+      {1080435599, {2004, 3, 28, 1, 59, 59, 0, 87, 0}},  // 2004-03-28 00:59:59 UTC
+      {1080435600, {2004, 3, 28, 3, 0, 0, 0, 87, 1}},
+      {1099184399, {2004, 10, 31, 2, 59, 59, 0, 304, 1}},  // 2004-10-31 00:59:59 UTC
+      {1099184400, {2004, 10, 31, 2, 0, 0, 0, 304, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    struct tm t {};
+    ASSERT_EQ(_localtime64_s(&t, &c.value), 0);
+    ExpectFields(t, c.fields);
+  }
+}
+
 TEST(ZoneBerlinCrtTime, MktimeHonoursTheDaylightFlag) {
   struct Case {
     const char* what;

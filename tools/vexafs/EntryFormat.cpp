@@ -72,6 +72,13 @@ std::string ListingLine(const EntryInfo& info) {
          "  " + TimeColumn(info.accessed) + "  " + TimeColumn(info.created) + "  " + info.name;
 }
 
+std::string ListingHeader() {
+  char text[160];
+  std::snprintf(text, sizeof text, "%-1s %14s  %-19s  %-19s  %-19s  %s", "k", "size", "modified", "accessed",
+                "created", "name");
+  return text;
+}
+
 nlohmann::json EntryJson(const EntryInfo& info) {
   nlohmann::json object;
   object["path"] = info.path;

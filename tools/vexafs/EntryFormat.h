@@ -17,8 +17,10 @@ bool ToUnixSeconds(const FSDateTime& time, int64_t& seconds);
 // "12.3 MiB".
 std::string HumanBytes(double bytes);
 
-// One `ls -l`-like line: kind, size, modified, accessed and created times, name.
+// One `ls -l`-like line: kind, size, modified, accessed and created times, name; and the
+// header line that names those columns.
 std::string ListingLine(const EntryInfo& info);
+std::string ListingHeader();
 
 // {"path", "name", "kind", "size", "modified", "accessed", "created"}; a time the plug-in
 // could not give is null, with "<time>Status" holding its status code.

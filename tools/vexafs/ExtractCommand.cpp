@@ -1,41 +1,57 @@
 // extract: the whole tree copied through the plug-in into a destination folder, as a host
-// puts it on a disc, with the modification times of the entries.
-#include <vector>
+// puts it on a disc, with the modification times of the entries. This thread makes every
+// call into the plug-in and makes the folders; a DiskWriter writes the files meanwhile.
+// Folder times are set last, once no file is written into them any more.
+#include <optional>
 #include "tools/vexafs/CommandSupport.h"
+#include "tools/vexafs/DiskWriter.h"
 #include "tools/vexafs/EntryFormat.h"
 #include "tools/vexafs/FileContent.h"
 #include "tools/vexafs/Interruption.h"
 #include "tools/vexafs/OsAccess.h"
-#include "tools/vexafs/Progress.h"
 #include "tools/vexafs/StatusText.h"
 
 namespace vexa::host {
 
 namespace {
 
+constexpr size_t kWriters = 3;
+constexpr size_t kBuffersInFlight = 12;
+
+struct FolderTime {
+  std::string path;
+  int64_t modified;
+};
+
 class Extractor {
  public:
-  Extractor(const std::string& destination, Progress& progress)
-      : m_destination(destination), m_progress(progress), m_buffer(kChunkSize) {}
+  Extractor(const std::string& destination, DiskWriter& writer) : m_destination(destination), m_writer(writer) {}
 
-  // Copies a folder node's children below target; false when interrupted.
+  // Copies a folder node's children below target and notes target's time; false when
+  // interrupted.
   bool CopyFolder(const EntryNode& folder, const std::string& target) {
     for (const EntryNode& child : folder.children) {
       if (Interrupted()) return false;
       const std::string path = os::Join(m_destination, child.info.path);
+      std::string error;
       if (child.info.isFolder) {
-        std::string error;
-        if (!os::MakeFolder(path, error)) {
+        if (!os::MakeFolder(path, error))
           Fail(error);
-          continue;
-        }
-        if (!CopyFolder(child, path)) return false;
+        else if (!CopyFolder(child, path))
+          return false;
       } else if (!CopyFile(child, path)) {
         return false;
       }
     }
-    SetTime(folder, target);
+    if (const std::optional<int64_t> seconds = Modified(folder)) m_folderTimes.push_back({target, *seconds});
     return true;
+  }
+
+  // Call after the writer has finished.
+  void SetFolderTimes() {
+    std::string error;
+    for (const FolderTime& folder : m_folderTimes)
+      if (!os::SetModificationTime(folder.path, folder.modified, error)) Fail(error);
   }
 
   bool failed() const { return m_failed; }
@@ -46,24 +62,15 @@ class Extractor {
     m_failed = true;
   }
 
-  bool ModifiedSeconds(const EntryNode& node, int64_t& seconds) {
-    if (node.info.modified.status != StatusOk) {
-      Fail(node.info.path + ": no modification time from the plug-in: " +
-           DescribeStatus(node.info.modified.status));
-      return false;
-    }
-    if (!ToUnixSeconds(node.info.modified.value, seconds)) {
-      Fail(node.info.path + ": modification time " + FormatTime(node.info.modified.value) +
-           " cannot be represented");
-      return false;
-    }
-    return true;
-  }
-
-  void SetTime(const EntryNode& folder, const std::string& target) {
+  std::optional<int64_t> Modified(const EntryNode& node) {
     int64_t seconds = 0;
-    std::string error;
-    if (ModifiedSeconds(folder, seconds) && !os::SetModificationTime(target, seconds, error)) Fail(error);
+    if (node.info.modified.status != StatusOk)
+      Fail(node.info.path + ": no modification time from the plug-in: " + DescribeStatus(node.info.modified.status));
+    else if (!ToUnixSeconds(node.info.modified.value, seconds))
+      Fail(node.info.path + ": modification time " + FormatTime(node.info.modified.value) + " cannot be represented");
+    else
+      return seconds;
+    return std::nullopt;
   }
 
   // False only when interrupted; other failures are reported and the copy goes on.
@@ -74,39 +81,30 @@ class Extractor {
       Fail(node.info.path + ": cannot open through the plug-in: " + DescribeStatus(status));
       return true;
     }
-    os::OutputFile output;
-    std::string error;
-    if (!output.Create(target, error)) {
-      Fail(error);
-      return true;
-    }
+    m_writer.BeginFile(target, node.info.path);
     for (;;) {
-      if (Interrupted()) return false;
-      const int64_t n = ReadFull(handle.get(), m_buffer.data(), m_buffer.size(), status);
-      if (n < 0) {
+      if (Interrupted()) {
+        m_writer.AbortFile();
+        return false;
+      }
+      std::vector<char> buffer = m_writer.TakeBuffer();
+      const int64_t n = ReadFull(handle.get(), buffer.data(), buffer.size(), status);
+      if (n <= 0) {
+        m_writer.ReturnBuffer(std::move(buffer));
+        if (n == 0) break;
         Fail(node.info.path + ": read through the plug-in failed: " + DescribeStatus(status));
+        m_writer.AbortFile();
         return true;
       }
-      if (n == 0) break;
-      if (!output.Write(m_buffer.data(), static_cast<size_t>(n), error)) {
-        Fail(error);
-        return true;
-      }
-      m_progress.AddBytes(static_cast<uint64_t>(n));
+      m_writer.Write(std::move(buffer), static_cast<size_t>(n));
     }
-    int64_t seconds = 0;
-    if (!ModifiedSeconds(node, seconds)) return true;
-    if (!output.Commit(seconds, error)) {
-      Fail(error);
-      return true;
-    }
-    m_progress.FileDone(node.info.path);
+    m_writer.EndFile(Modified(node));
     return true;
   }
 
   std::string m_destination;
-  Progress& m_progress;
-  std::vector<char> m_buffer;
+  DiskWriter& m_writer;
+  std::vector<FolderTime> m_folderTimes;
   bool m_failed = false;
 };
 
@@ -140,13 +138,17 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
 
   WatchForInterruption();
   Progress progress("extracted", bytes, files, os::StandardErrorIsTerminal());
-  Extractor extractor(target, progress);
-  if (!extractor.CopyFolder(root, target)) {
+  DiskWriter writer(progress, kWriters, kBuffersInFlight, kChunkSize);
+  Extractor extractor(target, writer);
+  const bool complete = extractor.CopyFolder(root, target);
+  const bool written = writer.Finish();
+  if (!complete) {
     PrintError("interrupted; the file being written was removed");
     return 130;
   }
+  extractor.SetFolderTimes();
   progress.Finish();
-  return extractor.failed() ? 1 : 0;
+  return extractor.failed() || !written ? 1 : 0;
 }
 
 }  // namespace vexa::host

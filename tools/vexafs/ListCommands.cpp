@@ -63,6 +63,7 @@ int RunList(const CommonOptions& options, const std::string& folder, const std::
     for (const EntryNode& node : shown) out.push_back(EntryJson(node.info));
     PrintJson(out);
   } else {
+    std::printf("%s\n", ListingHeader().c_str());
     for (const EntryNode& node : shown) std::printf("%s\n", ListingLine(node.info).c_str());
   }
   return 0;

@@ -1,4 +1,4 @@
-#include "tools/vexafs/Sha256.h"
+#include "tools/vexafs/ManifestLine.h"
 
 namespace vexa::host {
 

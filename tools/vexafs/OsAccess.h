@@ -77,7 +77,8 @@ bool SetModificationTime(const std::string& path, int64_t modified, std::string&
 
 // The command line as UTF-8 strings.
 std::vector<std::string> Arguments(int argc, char** argv);
-// Standard output in binary mode, UTF-8 text on a console.
+// Standard output and error in binary mode (bytes and line ends as written), UTF-8 text on
+// a console.
 void PrepareStandardStreams();
 bool StandardErrorIsTerminal();
 // The folder that holds the running program.

@@ -24,11 +24,4 @@ class Sha256 {
   std::unique_ptr<State> m_state;
 };
 
-// One manifest line that `sha256sum -c` accepts for path ('/'-separated), escaped the way
-// sha256sum escapes names holding a backslash or a line break.
-std::string ManifestLine(const std::string& hexDigest, const std::string& path);
-
-// Lower-case hex of bytes.
-std::string HexText(const unsigned char* bytes, size_t count);
-
 }  // namespace vexa::host

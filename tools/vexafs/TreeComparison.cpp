@@ -117,14 +117,12 @@ void TreeComparison::CompareTime(const EntryNode& node, const os::DiskEntry& dis
 void TreeComparison::CompareContent(const EntryNode& node, const std::string& diskPath) {
   FSStatus status = StatusOk;
   OwnedHandle handle = OpenThroughPlugin(node.entry, status);
-  if (!handle) {
-    Report(node.info.path, "cannot open through the plug-in", std::string(), std::string(), status);
-    return;
-  }
+  if (!handle) Report(node.info.path, "cannot open through the plug-in", std::string(), std::string(), status);
   os::InputFile file;
   std::string error;
   bool diskOpen = file.Open(diskPath, error);
   if (!diskOpen) Report(node.info.path, "cannot open on disk", std::string(), error);
+  if (!handle) return;
   if (m_sink != nullptr) m_sink->Begin(node.info.path);
   else if (!diskOpen) return;
 

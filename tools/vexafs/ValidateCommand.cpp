@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include "tools/vexafs/CommandSupport.h"
+#include "tools/vexafs/ManifestLine.h"
 #include "tools/vexafs/OsAccess.h"
 #include "tools/vexafs/Sha256.h"
 #include "tools/vexafs/StatusText.h"

@@ -36,7 +36,6 @@ Kind KindOf(const std::string& path) { return Describe(path).kind; }
 
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;
-  entry.name = path;
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     entry.kind = Kind::Missing;
@@ -118,7 +117,8 @@ void OutputFile::Discard() {
 bool OutputFile::Create(const std::string& finalPath, std::string& error) {
   Discard();
   m_final = finalPath;
-  m_temporary = finalPath + ".vexafs-" + std::to_string(getpid()) + ".part";
+  static const std::string suffix = ".vexafs-" + std::to_string(getpid()) + ".part";
+  m_temporary = finalPath + suffix;
   const int fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = Reason(m_temporary);

@@ -3,6 +3,7 @@
 
 #include <openssl/evp.h>
 #include <stdexcept>
+#include "tools/vexafs/ManifestLine.h"
 
 namespace vexa::host {
 

@@ -77,7 +77,6 @@ Kind KindOf(const std::string& path) { return Describe(path).kind; }
 
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;
-  entry.name = path;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
     entry.kind = Kind::Missing;
@@ -245,6 +244,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 void PrepareStandardStreams() {
   _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   SetConsoleOutputCP(CP_UTF8);
 }
 

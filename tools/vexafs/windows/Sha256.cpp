@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <bcrypt.h>
 #include <stdexcept>
+#include "tools/vexafs/ManifestLine.h"
 
 namespace vexa::host {
 

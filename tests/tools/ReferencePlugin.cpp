@@ -1,0 +1,288 @@
+// A second plug-in for the host tool's end-to-end tests: the same seven exports and host
+// interfaces, built on std::filesystem instead of our runtime. It lets the tests check the
+// tool against an independent implementation, and it can be told to misreport chosen
+// entries, so that the tests can prove that `validate` catches each kind of plug-in fault.
+//
+// VEXAFS_REFERENCE_FAULTS="kind=path,kind=path,..." with path relative to the mounted folder:
+//   name     the entry's name gets a "~" appended     size   the size is one more
+//   time     the modification time is one second later content  the first byte is flipped
+//   open     OpenFile fails (3)                       read   Read fails (sharing violation)
+// Access and creation times are reported equal to the modification time.
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+#include "plugin/VexaHostInterfaces.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using WideText = std::basic_string<wchar16>;
+using Faults = std::set<std::pair<std::string, std::string>>;  // (kind, relative path)
+
+Faults ParseFaults() {
+  Faults faults;
+  const char* text = std::getenv("VEXAFS_REFERENCE_FAULTS");
+  std::string list = text != nullptr ? text : "";
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string item = list.substr(start, end - start);
+    const size_t equals = item.find('=');
+    if (equals != std::string::npos) faults.emplace(item.substr(0, equals), item.substr(equals + 1));
+    start = end + 1;
+  }
+  return faults;
+}
+
+WideText Wide(const fs::path& path) {
+  std::u16string text;
+  try {
+    text = path.u16string();
+  } catch (const std::exception&) {
+    text = u"\uFFFD";
+  }
+  return WideText(text.begin(), text.end());
+}
+
+int64_t ModifiedSeconds(const fs::path& path) {
+  std::error_code error;
+  const fs::file_time_type time = fs::last_write_time(path, error);
+  if (error) return 0;
+  const auto system = std::chrono::file_clock::to_sys(time);
+  return std::chrono::floor<std::chrono::seconds>(system).time_since_epoch().count();
+}
+
+void ToFSDateTime(int64_t seconds, FSDateTime* out) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm local = {};
+  if (const std::tm* converted = std::localtime(&time)) local = *converted;
+  *out = FSDateTime{0, local.tm_sec, local.tm_min, local.tm_hour, local.tm_mday, local.tm_mon + 1,
+                    local.tm_year + 1900, 0, local.tm_isdst};
+}
+
+class ReferenceFileHandle : public IVexaFileSystemFileHandle {
+ public:
+  ReferenceFileHandle(const fs::path& path, bool flipFirstByte, bool failReads)
+      : m_stream(path, std::ios::binary), m_flip(flipFirstByte), m_failReads(failReads) {}
+  bool ok() const { return m_stream.is_open(); }
+
+  int64_t Read(void* buffer, uint64_t count) override {
+    m_status = StatusOk;
+    if (m_failReads) {
+      m_status = StatusSharingViolation;
+      return -1;
+    }
+    const std::streamoff at = m_stream.tellg();
+    m_stream.read(static_cast<char*>(buffer), static_cast<std::streamsize>(count & 0xFFFFFFFFu));
+    const std::streamsize got = m_stream.gcount();
+    if (m_stream.bad()) {
+      m_status = StatusFailed;
+      return -1;
+    }
+    m_stream.clear();
+    if (m_flip && at == 0 && got > 0) static_cast<char*>(buffer)[0] ^= 0x01;
+    return got;
+  }
+  int64_t Seek(int64_t distance, int32_t origin) override {
+    m_status = StatusOk;
+    const auto way = origin == 1 ? std::ios::cur : origin == 2 ? std::ios::end : std::ios::beg;
+    m_stream.clear();
+    m_stream.seekg(distance, way);
+    if (!m_stream) {
+      m_status = StatusFailed;
+      m_stream.clear();
+      return -1;
+    }
+    return static_cast<int64_t>(m_stream.tellg());
+  }
+  FSStatus GetLastErrorCode() override { return m_status; }
+  VEXA_DESTROY_SLOT(ReferenceFileHandle)
+
+ private:
+  std::ifstream m_stream;
+  bool m_flip;
+  bool m_failReads;
+  FSStatus m_status = StatusOk;
+};
+
+class ReferenceEntry : public IVexaFileSystemEntry {
+ public:
+  ReferenceEntry(fs::path path, std::string relative, std::shared_ptr<const Faults> faults)
+      : m_path(std::move(path)), m_relative(std::move(relative)), m_faults(std::move(faults)) {
+    std::error_code error;
+    m_folder = fs::is_directory(m_path, error);
+    m_size = m_folder ? ~uint64_t(0) : fs::file_size(m_path, error);
+    if (error) m_size = 0;
+    m_modified = ModifiedSeconds(m_path) + (Has("time") ? 1 : 0);
+    if (!m_folder && Has("size")) ++m_size;
+    m_name = Wide(m_path.filename()) + (Has("name") ? W16("~") : W16(""));
+  }
+  ReferenceEntry(const ReferenceEntry&) = default;
+  ~ReferenceEntry() {
+    for (Listing& listing : m_listings) VexaDestroy(listing.child);
+  }
+
+  // A copy of what this entry read, as a host expects of Clone; it does not read again.
+  IVexaFileSystemEntry* Clone() override {
+    auto* copy = new ReferenceEntry(*this);
+    copy->m_listings.clear();
+    return copy;
+  }
+  const wchar16* GetName() override { return m_name.c_str(); }
+  int64_t GetValue64() override { return -1; }
+  int32_t GetExtensionCount() override { return 0; }
+  IVexaFileSystemExtension* GetExtension(int32_t) override { return nullptr; }
+  IVexaFileSystemExtension* FindExtension(VexaFSExtensionsType) override { return nullptr; }
+
+  FSStatus GetFirstChild(IVexaFileSystemEntry** child) override {
+    *child = nullptr;
+    if (!m_folder) return StatusNotFolder;
+    Listing listing;
+    std::error_code error;
+    for (fs::directory_iterator it(m_path, error), end; !error && it != end; it.increment(error))
+      listing.items.push_back(it->path());
+    if (listing.items.empty()) return StatusOk;
+    listing.child = MakeChild(listing.items[0]);
+    *child = listing.child;
+    m_listings.push_back(std::move(listing));
+    return StatusOk;
+  }
+  FSStatus GetNextChild(IVexaFileSystemEntry** child) override {
+    auto listing = Find(*child);
+    if (listing == m_listings.end()) return StatusInvalidArgument;
+    VexaDestroy(listing->child);
+    if (++listing->next >= listing->items.size()) {
+      m_listings.erase(listing);
+      *child = nullptr;
+    } else {
+      listing->child = MakeChild(listing->items[listing->next]);
+      *child = listing->child;
+    }
+    return StatusOk;
+  }
+  FSStatus ReleaseChild(IVexaFileSystemEntry** child) override {
+    auto listing = Find(*child);
+    if (listing == m_listings.end()) return StatusInvalidArgument;
+    VexaDestroy(listing->child);
+    m_listings.erase(listing);
+    *child = nullptr;
+    return StatusOk;
+  }
+  FSStatus OpenFile(IVexaFileSystemFileHandle** handle) override {
+    *handle = nullptr;
+    if (m_folder || Has("open")) return StatusFailed;
+    auto* file = new ReferenceFileHandle(m_path, Has("content"), Has("read"));
+    if (!file->ok()) {
+      VexaDestroy(file);
+      return StatusFailed;
+    }
+    *handle = file;
+    return StatusOk;
+  }
+  uint64_t GetSize() override { return m_size; }
+  FSStatus GetModificationTime(FSDateTime* time) override { return Time(time); }
+  FSStatus GetAccessTime(FSDateTime* time) override { return Time(time); }
+  FSStatus GetCreationTime(FSDateTime* time) override { return Time(time); }
+  int32_t IsFolder() override { return m_folder ? 1 : 0; }
+  VEXA_DESTROY_SLOT(ReferenceEntry)
+
+ private:
+  struct Listing {
+    std::vector<fs::path> items;
+    size_t next = 0;
+    IVexaFileSystemEntry* child = nullptr;  // owned
+  };
+
+  bool Has(const char* kind) const { return m_faults->count({kind, m_relative}) != 0; }
+  FSStatus Time(FSDateTime* time) {
+    ToFSDateTime(m_modified, time);
+    return StatusOk;
+  }
+  IVexaFileSystemEntry* MakeChild(const fs::path& path) {
+    const std::u8string name = path.filename().u8string();
+    const std::string utf8(name.begin(), name.end());
+    return new ReferenceEntry(path, m_relative.empty() ? utf8 : m_relative + "/" + utf8, m_faults);
+  }
+  std::vector<Listing>::iterator Find(IVexaFileSystemEntry* child) {
+    for (auto it = m_listings.begin(); it != m_listings.end(); ++it)
+      if (child != nullptr && it->child == child) return it;
+    return m_listings.end();
+  }
+
+  fs::path m_path;
+  std::string m_relative;
+  std::shared_ptr<const Faults> m_faults;
+  bool m_folder = false;
+  uint64_t m_size = 0;
+  int64_t m_modified = 0;
+  WideText m_name;
+  std::vector<Listing> m_listings;
+};
+
+class ReferenceVolume : public IVexaFileSystemVolume {
+ public:
+  explicit ReferenceVolume(const fs::path& folder)
+      : m_root(folder, std::string(), std::make_shared<const Faults>(ParseFaults())) {}
+  int32_t GetVolumeType() override { return 2; }
+  const wchar16* GetVolumeName() override { return m_root.GetName(); }
+  int32_t GetExtensionCount() override { return 0; }
+  IVexaFileSystemVolumeExtension* GetExtension(int32_t) override { return nullptr; }
+  IVexaFileSystemVolumeExtension* FindExtension(VexaFSExtensionsType) override { return nullptr; }
+  IVexaFileSystemEntry* GetRootEntry() override { return &m_root; }
+  VEXA_DESTROY_SLOT(ReferenceVolume)
+
+ private:
+  ReferenceEntry m_root;
+};
+
+class ReferenceDriver : public IVexaMediumDriver, public IVexaFSMediumExtConfigureHDFolder {
+ public:
+  ~ReferenceDriver() { VexaDestroy(m_volume); }
+  int32_t GetVolumeCount() override { return m_volume != nullptr ? 1 : 0; }
+  IVexaFileSystemVolume* GetVolume(int32_t) override { return m_volume; }
+  int32_t GetExtensionCount() override { return 1; }
+  IVexaFileSystemMediumExtension* GetExtension(int32_t index) override {
+    return index == 0 ? static_cast<IVexaFSMediumExtConfigureHDFolder*>(this) : nullptr;
+  }
+  IVexaFileSystemMediumExtension* FindExtension(VexaFSExtensionsType type) override {
+    return type == ExtensionTypeConfigureHDFolder ? GetExtension(0) : nullptr;
+  }
+  FSStatus SetFolder(const wchar16* path) override {
+    if (path == nullptr) return StatusInvalidArgument;
+    const std::u16string text(path, path + std::char_traits<wchar16>::length(path));
+    std::error_code error;
+    const fs::path folder = fs::absolute(fs::path(text), error);
+    if (error || !fs::is_directory(folder, error)) return StatusInvalidArgument;
+    VexaDestroy(m_volume);
+    m_volume = new ReferenceVolume(folder);
+    return StatusOk;
+  }
+  VEXA_DESTROY_SLOT(ReferenceDriver)
+
+ private:
+  IVexaFileSystemVolume* m_volume = nullptr;
+};
+
+const wchar16 kType[] = W16("VexaFSDriver");
+const wchar16 kName[] = W16("Reference folder plug-in (tests)");
+int32_t g_interfaceVersion = 3;
+
+}  // namespace
+
+VEXA_EXPORT int32_t VEXA_PLUGIN_GetVersion() { return 0x10000; }
+VEXA_EXPORT int32_t VEXA_PLUGIN_GetInterfaceVersion() { return g_interfaceVersion; }
+VEXA_EXPORT void VEXA_PLUGIN_SetInterfaceVersion(int32_t version) { g_interfaceVersion = version; }
+VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginType() { return kType; }
+VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginName() { return kName; }
+VEXA_EXPORT void VEXA_PLUGIN_SetVendorInformations() {}
+VEXA_EXPORT IVexaMediumDriver* VexaFileSystemDriver_Create() { return new ReferenceDriver(); }

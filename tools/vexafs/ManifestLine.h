@@ -1,0 +1,16 @@
+#pragma once
+// The text of a SHA-256 manifest.
+
+#include <cstddef>
+#include <string>
+
+namespace vexa::host {
+
+// One manifest line that `sha256sum -c` accepts for path ('/'-separated), escaped the way
+// sha256sum escapes names holding a backslash or a line break.
+std::string ManifestLine(const std::string& hexDigest, const std::string& path);
+
+// Lower-case hex of bytes.
+std::string HexText(const unsigned char* bytes, size_t count);
+
+}  // namespace vexa::host
