@@ -10,12 +10,12 @@ using namespace unbuf_report;
 
 namespace {
 constexpr uint32_t kDefaultSectorSize = 512;
-constexpr uint32_t kLargestTransfer = 0x20000;
 
-// 128 KiB in whole pages, never more than one pool buffer holds.
+// One pool buffer (128 KiB) in whole pages. A page larger than a buffer would make a
+// page-sized transfer overrun it, so the transfer is then one buffer.
 uint32_t TransferSizeFor(uint32_t pageSize) {
-  uint32_t size = pageSize > kLargestTransfer ? pageSize : kLargestTransfer / pageSize * pageSize;
-  return size > CPortableBufferPool::kBufferBytes ? CPortableBufferPool::kBufferBytes : size;
+  const uint32_t limit = CPortableBufferPool::kBufferBytes;
+  return pageSize > limit ? limit : limit / pageSize * pageSize;
 }
 }  // namespace
 

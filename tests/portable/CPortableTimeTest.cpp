@@ -267,10 +267,11 @@ TEST(PortableTimeClock, NowAndTickCount) {
   const int64_t now = CPortableTime::Now().GetTime();
   EXPECT_LE(std::llabs(now - static_cast<int64_t>(system)), 2);
 
+  // The tick's granularity is coarse on some systems (about 16 ms), so the margins are wide.
   const uint32_t before = CPortableTime::GetTickCountMs();
-  Sleep(50);
+  Sleep(250);
   const uint32_t after = CPortableTime::GetTickCountMs();
-  EXPECT_GE(static_cast<uint32_t>(after - before), 40u);
+  EXPECT_GE(static_cast<uint32_t>(after - before), 200u);
   EXPECT_LT(static_cast<uint32_t>(after - before), 5000u);
   EXPECT_LT(static_cast<uint32_t>(GetTickCount() - after), 1000u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include "platform/Win32.h"
 #include "portable/SystemQueries.h"
@@ -57,9 +58,10 @@ TEST(SystemErrors, TextOfTheLastError) {
 }
 
 TEST(SystemSleep, WaitsAtLeastTheTime) {
-  const DWORD before = GetTickCount();
+  // Measured with the standard steady clock: the tick counter's granularity is too coarse.
+  const auto before = std::chrono::steady_clock::now();
   SleepMilliseconds(30);
-  EXPECT_GE(GetTickCount() - before, 20u);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(29));
 }
 
 // Windows documents 0 from _getmbcp for a single-byte code page; Wine's C runtime reports the

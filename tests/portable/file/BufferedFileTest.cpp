@@ -48,7 +48,8 @@ TEST_F(BufferedFile, ReadZeroFillsAndStopsAtEnd) {
 
 TEST_F(BufferedFile, SeekOrigins) {
   m_dir.WriteFile(W16("f"), "0123456789");
-  CPortableWinPFile file(Path(W16("f")).c_str(), PFILE_OPEN_READ, nullptr);
+  InstalledReporter installed;
+  CPortableWinPFile file(Path(W16("f")).c_str(), PFILE_OPEN_READ, &installed.reporter);
   struct Step {
     int32_t origin;
     int64_t offset;
@@ -61,7 +62,6 @@ TEST_F(BufferedFile, SeekOrigins) {
       {PFILE_SEEK_END, 5, 0, 15},        {PFILE_SEEK_BEGIN, 0xFFFFFFFFll, 0, 0xFFFFFFFFull},
       {PFILE_SEEK_BEGIN, -1, ERROR_NEGATIVE_SEEK, 0xFFFFFFFFull},
   };
-  InstalledReporter installed;
   for (const Step& step : steps) {
     SCOPED_TRACE(std::to_string(step.origin) + " " + std::to_string(step.offset));
     EXPECT_EQ(file.Seek(step.origin, step.offset), step.status);
@@ -69,7 +69,10 @@ TEST_F(BufferedFile, SeekOrigins) {
     ASSERT_EQ(file.GetPosition(&position), 0);
     EXPECT_EQ(position, step.position);
   }
-  EXPECT_TRUE(installed.reporter.records.empty()) << "this file was made without reporter";
+  // Only the negative seek failed; a position whose low word is all ones is no failure.
+  ASSERT_EQ(installed.reporter.records.size(), 1u);
+  EXPECT_EQ(installed.reporter.records[0].line, 454);
+  EXPECT_EQ(installed.reporter.records[0].code, ERROR_NEGATIVE_SEEK);
   EXPECT_EQ(file.GetPosition(nullptr), 0);
 }
 

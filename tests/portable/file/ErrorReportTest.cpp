@@ -32,17 +32,13 @@ struct Expected {
 };
 
 void ExpectReports(const std::vector<ReportRecord>& records, const std::vector<Expected>& expected,
-                   const std::string& text) {
+                   const std::string& text, int32_t status) {
   ASSERT_EQ(records.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE("report " + std::to_string(i));
     EXPECT_EQ(records[i].module, expected[i].module);
     EXPECT_EQ(records[i].line, expected[i].line);
-    if (expected[i].code == kSystemError) {
-      EXPECT_GT(records[i].code, 0);
-    } else {
-      EXPECT_EQ(records[i].code, expected[i].code);
-    }
+    EXPECT_EQ(records[i].code, expected[i].code == kSystemError ? status : expected[i].code);
     EXPECT_EQ(records[i].text, text);
   }
 }
@@ -89,6 +85,32 @@ int32_t DoReadThenTruncate(CPortableFile& f) {
 }
 int32_t DoStatus(CPortableFile& f) { return f.GetStatus(); }
 
+template <size_t N>
+void RunFailures(const FacadeFailure (&cases)[N]) {
+  for (const FacadeFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const WString relative = vexa::test::FromUtf8(c.file);
+    if (c.create) dir.WriteFile(relative, "12345");
+    const WString path = dir.Join(relative);
+    InstalledReporter installed;
+    int32_t status = 0;
+    {
+      CPortableFile file(path.c_str(), c.mode);
+      status = c.provoke(file);
+      // The layer's own precondition code is returned but not stored as the last error.
+      EXPECT_EQ(file.GetError(), status == PFILE_ERROR_PRECONDITION ? 0 : status);
+    }
+    if (c.status == kSystemError) {
+      EXPECT_GT(status, 0);
+    } else {
+      EXPECT_EQ(status, c.status);
+    }
+    ExpectReports(installed.reporter.records, c.reports, ToUtf8(path), status);
+    ExpectContent(dir, relative, c.after);
+  }
+}
+
 TEST(ErrorReport, BufferedFailureSites) {
   const FacadeFailure cases[] = {
       {"ReadOfMissingFile", "missing.bin", false, nullptr, PFILE_MODE_READ, DoRead, ERROR_FILE_NOT_FOUND,
@@ -114,28 +136,7 @@ TEST(ErrorReport, BufferedFailureSites) {
        {{kBuffered, 275, ERROR_FILE_NOT_FOUND}}},
       {"InvalidOpenTypeIsNotReported", "i.bin", true, "12345", 3, DoRead, PFILE_ERROR_OPEN_TYPE, {}},
   };
-  for (const FacadeFailure& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    const WString relative = vexa::test::FromUtf8(c.file);
-    if (c.create) dir.WriteFile(relative, "12345");
-    const WString path = dir.Join(relative);
-    InstalledReporter installed;
-    {
-      CPortableFile file(path.c_str(), c.mode);
-      const int32_t status = c.provoke(file);
-      if (c.status == kSystemError) {
-        EXPECT_GT(status, 0);
-        ASSERT_FALSE(installed.reporter.records.empty());
-        EXPECT_EQ(installed.reporter.records.back().code, status);
-      } else {
-        EXPECT_EQ(status, c.status);
-      }
-      EXPECT_EQ(file.GetError(), status);
-    }
-    ExpectReports(installed.reporter.records, c.reports, ToUtf8(path));
-    ExpectContent(dir, relative, c.after);
-  }
+  RunFailures(cases);
 }
 
 TEST(ErrorReport, UnbufferedFailureSites) {
@@ -153,26 +154,7 @@ TEST(ErrorReport, UnbufferedFailureSites) {
       {"DeleteOfMissingFileAfterFailedOpen", "missing.bin", false, nullptr, PFILE_MODE_READ | PFILE_MODE_UNBUFFERED,
        DoDelete, ERROR_FILE_NOT_FOUND, {{kUnbuffered, 308, ERROR_FILE_NOT_FOUND}, {kBuffered, 163, ERROR_FILE_NOT_FOUND}}},
   };
-  for (const FacadeFailure& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    const WString relative = vexa::test::FromUtf8(c.file);
-    if (c.create) dir.WriteFile(relative, "12345");
-    const WString path = dir.Join(relative);
-    InstalledReporter installed;
-    int32_t status = 0;
-    {
-      CPortableFile file(path.c_str(), c.mode);
-      status = c.provoke(file);
-      // The last error of the object: the layer's own precondition codes are not stored.
-      if (status > 0) {
-        EXPECT_EQ(file.GetError(), status);
-      }
-    }
-    EXPECT_EQ(status, c.status);
-    ExpectReports(installed.reporter.records, c.reports, ToUtf8(path));
-    ExpectContent(dir, relative, c.after);
-  }
+  RunFailures(cases);
 }
 
 // The sector size of a volume that does not exist cannot be asked; 512 is used and the

@@ -52,7 +52,10 @@ TEST(FileFacade, HoldsAbsolutePathWithoutTouchingTheDisk) {
   }
   CPortableFile null(nullptr, PFILE_MODE_READ);
   EXPECT_EQ(ToUtf8(null.GetPathName()), "");
-  { CPortableFile missing(dir.Join(W16("missing.bin")).c_str(), PFILE_MODE_READWRITE); }
+  // An unbuffered implementation would open at once: creating one would make the file or,
+  // for reading, report the failed open.
+  { CPortableFile missing(dir.Join(W16("missing.bin")).c_str(), PFILE_MODE_READWRITE | PFILE_MODE_UNBUFFERED); }
+  { CPortableFile missing(dir.Join(W16("missing.bin")).c_str(), PFILE_MODE_READ | PFILE_MODE_UNBUFFERED); }
   EXPECT_FALSE(dir.Exists(W16("missing.bin")));
   EXPECT_TRUE(installed.reporter.records.empty());
 }
@@ -203,6 +206,9 @@ TEST(FileFacade, ForwardsNullPointersAndUnknownOrigins) {
     EXPECT_EQ(file.Write("xyz", 3, nullptr), PFILE_ERROR_PRECONDITION);
     EXPECT_EQ(file.Seek(7, 0), PFILE_ERROR_SEEK_ORIGIN);
     EXPECT_EQ(file.Seek(-1, 0), PFILE_ERROR_SEEK_ORIGIN);
+    // The buffered file asks the system and has nowhere to put the answer; the unbuffered
+    // one refuses the null pointer.
+    EXPECT_EQ(file.GetPosition(nullptr), mode & PFILE_MODE_UNBUFFERED ? PFILE_ERROR_PRECONDITION : 0);
     uint64_t size = 1;
     EXPECT_EQ(file.GetSize(nullptr), 0);
     EXPECT_EQ(file.GetSize(&size), 0);

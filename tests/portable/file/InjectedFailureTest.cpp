@@ -92,7 +92,9 @@ TEST_F(InjectedFailure, UnbufferedTransferSites) {
       uint64_t at = 0;
       ASSERT_EQ(file.GetPosition(&at), 0);
       EXPECT_EQ(at, static_cast<uint64_t>(position) + done);
-      if (!site.write) EXPECT_EQ(FirstDifference(buffer.substr(0, done), m_original.substr(position, done)), "");
+      if (!site.write) {
+        EXPECT_EQ(FirstDifference(buffer.substr(0, done), m_original.substr(position, done)), "");
+      }
       ASSERT_EQ(reporter.records.size(), 2u);
       for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(reporter.records[i].module, kUnbuffered);
