@@ -7,11 +7,13 @@ namespace {
 
 using vexa::posix::FaultPoint;
 
-// True when `seen` is `clean` with one non-empty run of events cut out just before the end of
-// a folder's listing: a listing step that failed ends that listing early, which the host
-// cannot tell from the end of the folder.
-bool IsOneListingCutShort(const std::vector<std::string>& clean, const std::vector<std::string>& seen) {
-  if (seen.size() >= clean.size()) return false;
+// True when `seen` is `clean` with at most one run of events cut out just before the end of a
+// folder's listing: a listing step that failed ends that listing early, which the host cannot
+// tell from the end of the folder (a failed last step, or one that would have found only "."
+// or "..", changes nothing).
+bool IsAtMostOneListingCutShort(const std::vector<std::string>& clean, const std::vector<std::string>& seen) {
+  if (seen == clean) return true;
+  if (seen.size() > clean.size()) return false;
   size_t prefix = 0;
   while (prefix < seen.size() && seen[prefix] == clean[prefix]) ++prefix;
   const size_t cut = clean.size() - seen.size();
@@ -60,7 +62,12 @@ FSStatus TranslatedStatus(DWORD error) {
 }
 
 std::string ExplainFaultedWalk(const FaultKind& kind, DWORD error, const WalkRecord& clean,
-                               const WalkRecord& faulted) {
+                               const WalkRecord& faulted, CallCounts calls) {
+  const auto callsBeyondClean = [&](unsigned extra) {
+    return calls.faulted == calls.clean + extra
+               ? std::string()
+               : "made " + std::to_string(calls.faulted) + " calls, a clean walk " + std::to_string(calls.clean);
+  };
   switch (kind.point) {
     case FaultPoint::Open:
     case FaultPoint::Read:
@@ -70,22 +77,26 @@ std::string ExplainFaultedWalk(const FaultKind& kind, DWORD error, const WalkRec
       const FSStatus status = kind.point == FaultPoint::Open ? StatusFailed : TranslatedStatus(error);
       const std::string failure = ExpectOneFailure(faulted, operation, status);
       if (!failure.empty()) return failure;
-      return faulted.events == clean.events ? std::string() : "the walk differs from a clean one";
+      if (faulted.events != clean.events) return "the walk differs from a clean one";
+      return callsBeyondClean(1);
     }
     case FaultPoint::DirectoryStep:
       // Either an information refresh (10 once, then the cached record) or a listing step.
       if (!faulted.failures.empty()) {
         const std::string failure = ExpectOneFailure(faulted, "refresh", StatusReadFailed);
         if (!failure.empty()) return failure;
-        return faulted.events == clean.events ? std::string() : "the walk differs after a failed refresh";
+        if (faulted.events != clean.events) return "the walk differs after a failed refresh";
+        return callsBeyondClean(0);
       }
-      return IsOneListingCutShort(clean.events, faulted.events)
+      if (calls.faulted > calls.clean) return callsBeyondClean(0);
+      return IsAtMostOneListingCutShort(clean.events, faulted.events)
                  ? std::string()
-                 : "a failed listing step must end exactly one listing early";
+                 : "a failed listing step may only end one listing early";
     case FaultPoint::Close:
       // Not visible to the host: the handle is gone for it either way.
       if (!faulted.failures.empty()) return "a failed close showed: " + Joined(faulted.failures);
-      return faulted.events == clean.events ? std::string() : "the walk differs from a clean one";
+      if (faulted.events != clean.events) return "the walk differs from a clean one";
+      return callsBeyondClean(0);
   }
   return "unknown kind";
 }

@@ -20,9 +20,17 @@ const std::vector<FaultKind>& FaultKinds();
 // The file handle's status for a failing system call's error.
 FSStatus TranslatedStatus(DWORD error);
 
-// Empty when `faulted` is what a walk with that one fault may give, else what is wrong.
+// Calls of the faulted kind that the clean and the faulted walk made.
+struct CallCounts {
+  unsigned clean;
+  unsigned faulted;
+};
+
+// Empty when `faulted` is what a walk with that one fault may give, else what is wrong. The
+// walk retries a failed open, read or seek once, so those make one call more; a failed
+// refresh serves the cached record next, so it makes none.
 std::string ExplainFaultedWalk(const FaultKind& kind, DWORD error, const WalkRecord& clean,
-                               const WalkRecord& faulted);
+                               const WalkRecord& faulted, CallCounts calls);
 
 }  // namespace vexa::test
 #endif

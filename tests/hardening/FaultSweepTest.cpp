@@ -92,7 +92,7 @@ TEST_F(FaultSweep, EverySingleFaultGivesItsStatusAndTheObjectsRecover) {
 
         EXPECT_GE(reached, nth) << context << ": the fault never fired";
         EXPECT_TRUE(faulted.violations.empty()) << context << ": " << Joined(faulted.violations);
-        const std::string mismatch = ExplainFaultedWalk(kind, error, clean, faulted);
+        const std::string mismatch = ExplainFaultedWalk(kind, error, clean, faulted, {calls[k], reached});
         EXPECT_TRUE(mismatch.empty()) << context << ": " << mismatch;
 
         EXPECT_EQ(CompareWalkWithDisk(WalkTree(m_mounted.root(), m_options), m_disk), "") << context << ", walk after the fault";

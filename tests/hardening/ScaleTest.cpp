@@ -27,15 +27,31 @@ class Scale : public ::testing::Test {
   TempDir m_temp;
 };
 
+// One folder of many entries (the benchmark bench_walk_memory goes to 200,000): every entry is
+// handed out exactly once and read.
+TEST_F(Scale, FolderOfTwoThousandEntries) {
+  m_temp.MakeDir(W16("wide"));
+  for (int i = 0; i < 2000; ++i) {
+    std::ofstream(m_temp.Native(W16("wide\\e") + FromUtf8(std::to_string(i)))) << (i % 3 == 0 ? "" : "x");
+  }
+  ExpectWalkShowsDisk(W16("wide"));
+}
+
+// One-letter folder names keep the deepest path below the Win32 path limit of 260 characters
+// (MAX_PATH), so that the case runs on Windows too.
 TEST_F(Scale, TreeSixtyFourLevelsDeep) {
   WString path = W16("deep");
   for (int level = 0; level < 64; ++level) {
-    path += W16("\\d") + FromUtf8(std::to_string(level));
+    path += W16("\\d");
     m_temp.MakeDir(path);
     m_temp.WriteFile(path + W16("\\level.txt"), "level " + std::to_string(level));
   }
   ExpectWalkShowsDisk(W16("deep"));
 }
+
+#if !defined(_WIN32)
+// Beyond MAX_PATH, where the Win32 API of Windows refuses paths without the long-path prefix:
+// on our native layer only.
 
 // 255 bytes on the disk, in one-, two-, three- and four-byte characters (the last ones as
 // surrogate pairs in UTF-16), as file and as folder names.
@@ -81,6 +97,8 @@ TEST_F(Scale, PathsAroundTheFullPathBufferLength) {
   ExpectWalkShowsDisk(W16("long"));
   for (const WString& folder : mountable) ExpectWalkShowsDisk(folder);
 }
+
+#endif
 
 // A sparse file of 5 GiB and a little more, with marks around the 4 GiB boundary and at the
 // end; seeks to positions whose low 32 bits are all ones are positions, not failures.
