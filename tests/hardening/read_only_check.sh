@@ -36,6 +36,8 @@ snapshot() {
 }
 before=$(snapshot)
 
+# LeakSanitizer cannot run under ptrace (sanitized builds); the test suites check leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 syscalls=openat,open,creat,unlink,unlinkat,rename,renameat2,truncate,ftruncate,write,pwrite64
 run() {  # run <name> <tool arguments...>
   local name=$1; shift
