@@ -1,0 +1,26 @@
+#include "portable/file/CPortableFileInfo.h"
+
+CPortableFileInfo::CPortableFileInfo() : m_attributes(0), m_size(0), m_valid(0) {}
+
+CPortableFileInfo::CPortableFileInfo(const CPortableFileInfo& other) : CPortableFileInfo() {
+  *this = other;
+}
+
+CPortableFileInfo& CPortableFileInfo::operator=(const CPortableFileInfo& other) {
+  if (&other == this) return *this;
+  m_name.Assign(other.m_name);
+  m_attributes = other.m_attributes;
+  m_creationTime = other.m_creationTime;
+  m_lastAccessTime = other.m_lastAccessTime;
+  m_lastWriteTime = other.m_lastWriteTime;
+  m_size = other.m_size;
+  m_valid = other.m_valid;
+  return *this;
+}
+
+bool CPortableFileInfo::operator==(const CPortableFileInfo& other) const {
+  return WStrNCmp(m_name.GetString(), other.m_name.GetString(), -1) == 0 &&
+         m_attributes == other.m_attributes && m_creationTime == other.m_creationTime &&
+         m_lastAccessTime == other.m_lastAccessTime && m_lastWriteTime == other.m_lastWriteTime &&
+         m_size == other.m_size && m_valid == other.m_valid;
+}

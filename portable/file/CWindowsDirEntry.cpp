@@ -1,0 +1,142 @@
+#include "portable/file/CWindowsDirEntry.h"
+
+#include <cstring>
+#include "portable/PathHelpers.h"
+#include "portable/SystemQueries.h"
+#include "portable/file/CPortableInvalidFile.h"
+
+namespace {
+
+// The code page and the system language do not change while the process runs: asked once.
+bool NonLatinCodePage() {
+  static const bool nonLatin = IsNonLatinCodePage();
+  return nonLatin;
+}
+
+bool IsDotEntry(const CBasicString& name) {
+  return WStrNCmp(name.GetString(), W16("."), -1) == 0 ||
+         WStrNCmp(name.GetString(), W16(".."), -1) == 0;
+}
+
+// Working-directory buffer of the folder access test, and what the system may fill of it.
+constexpr DWORD kDirectoryBufferSize = 1040;
+constexpr DWORD kDirectoryBufferOffered = 1039;
+
+}  // namespace
+
+CWindowsDirEntry::CWindowsDirEntry(const wchar16* folder, const wchar16* pattern, uint32_t required,
+                                   uint32_t excluded, uint32_t options)
+    : CDirEntry(folder, pattern, required, excluded, options), m_search(INVALID_HANDLE_VALUE) {
+  // "." and ".." name only the entries a listing never reports; some systems would answer
+  // them with the folder they resolve to.
+  if (IsDotEntry(m_pattern))
+    m_more = 0;
+  else
+    FindNextMatch();
+}
+
+CWindowsDirEntry::CWindowsDirEntry() : m_search(INVALID_HANDLE_VALUE) {}
+
+CWindowsDirEntry::~CWindowsDirEntry() {
+  if (m_search != INVALID_HANDLE_VALUE) FindClose(m_search);
+}
+
+const CPortableFileInfo& CWindowsDirEntry::GetInfo() { return m_record; }
+
+CPortableFile* CWindowsDirEntry::CreateEntryFile() {
+  if (m_entryFile != nullptr) return m_entryFile;
+  if (m_more != 0) {
+    const CBasicString path = ComposePath(1, 2, m_folder.GetString(), m_record.m_name.GetString());
+    m_entryFile = new CPortableFile(path.GetString(), PFILE_MODE_READWRITE);
+  } else {
+    m_entryFile = new CPortableInvalidFile;
+  }
+  return m_entryFile;
+}
+
+void CWindowsDirEntry::FindNextMatch() {
+  bool found = false;
+  CBasicString shortName;
+  while (m_more != 0 && !found) {
+    int32_t creationMissing = 0;
+    m_more = FetchNext(shortName, creationMissing);
+    if (m_more == 0 || IsDotEntry(m_record.m_name)) continue;
+    if ((m_record.m_attributes & m_required) != m_required) continue;
+    if ((m_record.m_attributes & m_excluded) != 0) continue;
+    found = true;
+    if ((m_options & DIRENTRY_SHORT_NAME_FALLBACK) != 0) ApplyShortName(shortName);
+    if ((m_options & DIRENTRY_FIX_UPPERCASE) != 0) NormaliseCase(creationMissing);
+  }
+}
+
+int32_t CWindowsDirEntry::FetchNext(CBasicString& shortName, int32_t& creationMissing) {
+  WIN32_FIND_DATAW data;
+  std::memset(&data, 0, sizeof data);
+  int32_t found;
+  if (m_search == INVALID_HANDLE_VALUE) {
+    const CBasicString searchPath = ComposePath(1, 2, m_folder.GetString(), m_pattern.GetString());
+    m_search = FindFirstFileW(searchPath.GetString(), &data);
+    found = m_search != INVALID_HANDLE_VALUE ? 1 : 0;
+  } else {
+    found = FindNextFileW(m_search, &data) ? 1 : 0;
+  }
+  if (found != 0) {
+    // The names are fixed-size fields; never read past them.
+    data.cFileName[MAX_PATH - 1] = 0;
+    data.cAlternateFileName[sizeof data.cAlternateFileName / sizeof(WCHAR) - 1] = 0;
+    m_record.m_name.Assign(data.cFileName);
+    shortName.Assign(data.cAlternateFileName);
+    m_record.m_attributes = data.dwFileAttributes;
+    creationMissing =
+        (data.ftCreationTime.dwLowDateTime == 0 && data.ftCreationTime.dwHighDateTime == 0) ? 1 : 0;
+    m_record.m_lastAccessTime = data.ftLastAccessTime;
+    m_record.m_lastWriteTime = data.ftLastWriteTime;
+    if (creationMissing != 0)
+      m_record.m_creationTime = m_record.m_lastAccessTime;
+    else
+      m_record.m_creationTime = data.ftCreationTime;
+    m_record.m_size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if ((m_record.m_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) m_record.m_size = PORTABLE_FOLDER_SIZE;
+  }
+  m_record.m_valid = found;
+  return found;
+}
+
+void CWindowsDirEntry::ApplyShortName(const CBasicString& shortName) {
+  // Without a short name nothing can be substituted, so the (costly) tests are skipped.
+  if (shortName.GetCharCount() == 0) return;
+  const bool unusable = NonLatinCodePage()
+                            ? IsInaccessible(m_record.m_attributes, m_record.m_name)
+                            : m_record.m_name.FindOneOf(W16("*\\?:")) >= 0;
+  if (unusable) m_record.m_name.Assign(shortName);
+}
+
+void CWindowsDirEntry::NormaliseCase(int32_t force) {
+  const bool forAll = (m_options & DIRENTRY_FIX_UPPERCASE_ALL) != 0 && !NonLatinCodePage();
+  if (force == 0 && !forAll) return;
+  CBasicString t(m_record.m_name);
+  _wcsupr_s(t.GetBuffer(), static_cast<size_t>(t.GetCapacity()));
+  if (t.GetCharCount() == 0 || WStrNCmp(t.GetString(), m_record.m_name.GetString(), -1) != 0) return;
+  const wchar16 first = t.GetString()[0];
+  _wcslwr_s(t.GetBuffer(), static_cast<size_t>(t.GetCapacity()));
+  t.SetAt(0, first);
+  m_record.m_name.Assign(t);
+}
+
+bool CWindowsDirEntry::IsInaccessible(uint32_t attributes, const CBasicString& name) const {
+  const CBasicString path = ComposePath(1, 2, m_folder.GetString(), name.GetString());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    WCHAR saved[kDirectoryBufferSize] = {};
+    // A working directory longer than the buffer could not be restored: treat as a failure.
+    const DWORD length = GetCurrentDirectoryW(kDirectoryBufferOffered, saved);
+    if (length == 0 || length >= kDirectoryBufferOffered) return true;
+    if (!SetCurrentDirectoryW(path.GetString())) return true;
+    SetCurrentDirectoryW(saved);
+    return false;
+  }
+  const HANDLE file = CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  CloseHandle(file);
+  return false;
+}
