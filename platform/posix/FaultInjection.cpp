@@ -13,6 +13,7 @@ struct Faults {
   std::mutex lock;
   unsigned countdown[kPoints] = {};
   DWORD error[kPoints] = {};
+  std::atomic<unsigned> calls[kPoints] = {};
 };
 
 Faults g_faults;
@@ -32,7 +33,16 @@ void ClearFaults() {
   for (int point = 0; point < kPoints; ++point) InjectFault(static_cast<FaultPoint>(point), 0, 0);
 }
 
+unsigned CountedCalls(FaultPoint point) {
+  return g_faults.calls[static_cast<int>(point)].load(std::memory_order_relaxed);
+}
+
+void ResetCallCounts() {
+  for (std::atomic<unsigned>& count : g_faults.calls) count.store(0, std::memory_order_relaxed);
+}
+
 bool FailsByInjection(FaultPoint point) {
+  g_faults.calls[static_cast<int>(point)].fetch_add(1, std::memory_order_relaxed);
   if (!g_faults.armed.load(std::memory_order_relaxed)) return false;
   std::lock_guard<std::mutex> guard(g_faults.lock);
   unsigned& left = g_faults.countdown[static_cast<int>(point)];

@@ -1,7 +1,7 @@
 #pragma once
 // A test hook of the native layer: makes a chosen call of one kind fail with a chosen Win32
 // error, so that the failure paths above the layer can be driven on purpose. Unarmed it
-// costs one atomic load per call.
+// costs one atomic load and one relaxed count per call.
 #include "platform/posix/Win32Types.h"
 
 namespace vexa::posix {
@@ -12,6 +12,11 @@ enum class FaultPoint { Open, Read, Seek, DirectoryStep, Close };
 // one armed fault at a time. nth 0 disarms the point.
 void InjectFault(FaultPoint point, unsigned nth, DWORD error);
 void ClearFaults();
+
+// How many calls of that kind reached the hook since the last ResetCallCounts: a test counts
+// the calls of a clean run first, then fails each of them in turn.
+unsigned CountedCalls(FaultPoint point);
+void ResetCallCounts();
 
 // For the layer's functions: true, with the last error set, when this call is the one to fail.
 bool FailsByInjection(FaultPoint point);

@@ -76,6 +76,24 @@ TEST_F(FaultInjection, ClearedFaultsNeverFire) {
   EXPECT_TRUE(file.Valid());
 }
 
+// The counts are per kind and start again at ResetCallCounts, armed or not.
+TEST_F(FaultInjection, CallsAreCountedPerKind) {
+  const WString path = m_temp.Join(W16("f"));
+  vexa::posix::ResetCallCounts();
+  for (int i = 0; i < 3; ++i) {
+    ScopedHandle file(OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+    ASSERT_TRUE(file.Valid());
+  }
+  vexa::posix::InjectFault(FaultPoint::Open, 1, ERROR_ACCESS_DENIED);
+  ScopedHandle refused(OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+  EXPECT_FALSE(refused.Valid());
+  EXPECT_EQ(vexa::posix::CountedCalls(FaultPoint::Open), 4u);
+  EXPECT_EQ(vexa::posix::CountedCalls(FaultPoint::Close), 3u);
+  EXPECT_EQ(vexa::posix::CountedCalls(FaultPoint::Read), 0u);
+  vexa::posix::ResetCallCounts();
+  EXPECT_EQ(vexa::posix::CountedCalls(FaultPoint::Open), 0u);
+}
+
 }  // namespace
 }  // namespace vexa::test
 #endif

@@ -1,0 +1,131 @@
+#include "hdd/CHarddiskObject.h"
+
+#include "hdd/CHarddiskFileHandle.h"
+#include "hdd/CVexaFSTimeAdaptor.h"
+#include "platform/Win32.h"
+#include "portable/PathHelpers.h"
+#include "portable/file/CPortableFile.h"
+
+namespace {
+
+const uint32_t kFolderAttribute = 0x10;
+
+// A drive root ("C:\") is shown by its letter alone.
+CBasicString DisplayNameFor(const CBasicString& name) {
+  const wchar16* text = name.GetString();
+  if (name.GetCharCount() == 3 && text[1] == W16(':') && text[2] == W16('\\'))
+    return name.Left(1);
+  return name;
+}
+
+}  // namespace
+
+CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, const wchar16* parentPath)
+    : m_lastRefreshTick(GetTickCount()),
+      m_ownParentPath(parentPath),
+      m_parentPath(&m_ownParentPath),
+      m_displayName(DisplayNameFor(record.m_name)),
+      m_record(record),
+      m_fullPathComposed(false) {}
+
+CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, CHarddiskObject& parent)
+    : m_lastRefreshTick(GetTickCount()),
+      m_parentPath(&parent.FullPath()),
+      m_displayName(DisplayNameFor(record.m_name)),
+      m_record(record),
+      m_fullPathComposed(false) {}
+
+CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, const wchar16* parentPath,
+                                 const CBasicString& fullPath)
+    : m_lastRefreshTick(GetTickCount()),
+      m_ownParentPath(parentPath),
+      m_parentPath(&m_ownParentPath),
+      m_displayName(DisplayNameFor(record.m_name)),
+      m_record(record),
+      m_fullPath(fullPath),
+      m_fullPathComposed(true) {}
+
+// The full path is copied rather than composed again: a root's full path is not the join of
+// its parent path and name (a drive or share root), nor is a refreshed entry's.
+CHarddiskObject::CHarddiskObject(const CHarddiskObject& source)
+    : CExtensionCollector(),
+      m_lastRefreshTick(source.m_lastRefreshTick),
+      m_ownParentPath(*source.m_parentPath),
+      m_parentPath(&m_ownParentPath),
+      m_displayName(source.m_displayName),
+      m_record(source.m_record),
+      m_fullPath(source.m_fullPath),
+      m_fullPathComposed(source.m_fullPathComposed) {}
+
+CHarddiskObject::~CHarddiskObject() {
+  while (!m_children.empty()) ReleaseElement(m_children.begin());
+}
+
+const CBasicString& CHarddiskObject::FullPath() {
+  if (!m_fullPathComposed) {
+    m_fullPath = ComposePath(1, 2, m_parentPath->GetString(), m_record.m_name.GetString());
+    m_fullPathComposed = true;
+  }
+  return m_fullPath;
+}
+
+IVexaFileSystemEntry* CHarddiskObject::Clone() { return new CHarddiskObject(*this); }
+
+const wchar16* CHarddiskObject::GetName() { return m_displayName.GetString(); }
+
+int64_t CHarddiskObject::GetValue64() { return -1; }
+
+int32_t CHarddiskObject::IsFolder() { return (m_record.m_attributes & kFolderAttribute) ? 1 : 0; }
+
+FSStatus CHarddiskObject::RefreshInformation() {
+  const uint32_t now = GetTickCount();
+  if (static_cast<uint32_t>(now - m_lastRefreshTick) <= InfoRefreshInterval) return StatusOk;
+  FSStatus status = StatusReadFailed;
+  {
+    const CPortableFile file(FullPath().GetString(), PFILE_MODE_READWRITE);
+    CPortableFileInfo fresh;
+    if (file.GetInformation(fresh)) {
+      m_record = fresh;
+      status = StatusOk;
+    }
+  }
+  m_lastRefreshTick = now;
+  return status;
+}
+
+uint64_t CHarddiskObject::GetSize() {
+  if (RefreshInformation() != StatusOk) return 0;
+  return m_record.m_size;
+}
+
+FSStatus CHarddiskObject::GetTime(CPortableTime CPortableFileInfo::*stamp, FSDateTime* time) {
+  if (time == nullptr) return StatusInvalidArgument;
+  const FSStatus status = RefreshInformation();
+  if (status != StatusOk) return status;
+  CVexaFSTimeAdaptor::Convert(m_record.*stamp, time);
+  return StatusOk;
+}
+
+FSStatus CHarddiskObject::GetModificationTime(FSDateTime* time) {
+  return GetTime(&CPortableFileInfo::m_lastWriteTime, time);
+}
+
+FSStatus CHarddiskObject::GetAccessTime(FSDateTime* time) {
+  return GetTime(&CPortableFileInfo::m_lastAccessTime, time);
+}
+
+FSStatus CHarddiskObject::GetCreationTime(FSDateTime* time) {
+  return GetTime(&CPortableFileInfo::m_creationTime, time);
+}
+
+FSStatus CHarddiskObject::OpenFile(IVexaFileSystemFileHandle** handle) {
+  if (handle == nullptr) return StatusInvalidArgument;
+  *handle = nullptr;
+  CHarddiskFileHandle* opened = new CHarddiskFileHandle(FullPath().GetString());
+  if (!opened->IsOpen()) {
+    VexaDestroy(static_cast<IVexaFileSystemFileHandle*>(opened));
+    return StatusFailed;
+  }
+  *handle = opened;
+  return StatusOk;
+}

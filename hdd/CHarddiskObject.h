@@ -1,0 +1,81 @@
+#pragma once
+// The host's entry for one file or folder on disk. It answers name, size, times and folder
+// flag from a cached copy of the entry's directory record, re-read at most every 5000 ms;
+// a folder entry hands out its children one at a time (CHarddiskObjectChildren.cpp) and a
+// file entry opens file handles.
+
+#include <cstdint>
+#include <map>
+#include "plugin/CExtensionCollector.h"
+#include "plugin/VexaHostInterfaces.h"
+#include "portable/CBasicString.h"
+#include "portable/file/CPortableFileInfo.h"
+
+class CDirEntry;
+class CPortableTime;
+
+class CHarddiskObject
+    : public CExtensionCollector<IVexaFileSystemEntry, IVexaFileSystemExtension,
+                                 VexaFSExtensionsType> {
+ public:
+  // The cached record may serve this long after the last refresh, in milliseconds.
+  static constexpr uint32_t InfoRefreshInterval = 5000;
+
+  // An entry listed in the folder parentPath: its full path is parentPath and the record's
+  // name joined.
+  CHarddiskObject(const CPortableFileInfo& record, const wchar16* parentPath);
+  // An entry whose full path is already known (a volume's root: the folder that was checked).
+  CHarddiskObject(const CPortableFileInfo& record, const wchar16* parentPath,
+                  const CBasicString& fullPath);
+  ~CHarddiskObject();
+  CHarddiskObject& operator=(const CHarddiskObject&) = delete;
+
+  IVexaFileSystemEntry* Clone() override;
+  const wchar16* GetName() override;
+  int64_t GetValue64() override;
+  FSStatus GetFirstChild(IVexaFileSystemEntry** child) override;
+  FSStatus GetNextChild(IVexaFileSystemEntry** child) override;
+  FSStatus ReleaseChild(IVexaFileSystemEntry** child) override;
+  FSStatus OpenFile(IVexaFileSystemFileHandle** handle) override;
+  uint64_t GetSize() override;
+  FSStatus GetModificationTime(FSDateTime* time) override;
+  FSStatus GetAccessTime(FSDateTime* time) override;
+  FSStatus GetCreationTime(FSDateTime* time) override;
+  int32_t IsFolder() override;
+
+  // The path of every disk access of this entry.
+  const wchar16* GetFullPath() { return FullPath().GetString(); }
+
+  VEXA_DESTROY_SLOT(CHarddiskObject)
+
+ private:
+  // Handed-out child -> the listing that produced it; the entry owns both.
+  typedef std::map<IVexaFileSystemEntry*, CDirEntry*> ChildMap;
+
+  // A clone: same tick, paths, name and record; no children of its own.
+  CHarddiskObject(const CHarddiskObject& source);
+  // A child listed in parent's folder. It borrows the parent's full path as its parent path
+  // rather than copying it: a parent outlives every child it hands out.
+  CHarddiskObject(const CPortableFileInfo& record, CHarddiskObject& parent);
+
+  // The parent path and the record's name joined, composed on first use: a walk asks most
+  // entries only for what their record holds. The record's name changes only by a refresh,
+  // which needs the full path first, so the join is the one the construction record gives.
+  const CBasicString& FullPath();
+  // Re-reads the record when it is older than InfoRefreshInterval: 0, or 10 when the disk
+  // cannot be read (the old record then serves for another interval).
+  FSStatus RefreshInformation();
+  // The time getters: refresh, then the selected stamp of the record as the host's record.
+  FSStatus GetTime(CPortableTime CPortableFileInfo::*stamp, FSDateTime* time);
+  // Destroys the element's child and listing and removes it.
+  void ReleaseElement(ChildMap::iterator element);
+
+  uint32_t m_lastRefreshTick;
+  CBasicString m_ownParentPath;        // empty for a child, which borrows its parent's
+  const CBasicString* m_parentPath;    // m_ownParentPath or the parent's full path
+  CBasicString m_displayName;
+  CPortableFileInfo m_record;
+  CBasicString m_fullPath;
+  bool m_fullPathComposed;
+  ChildMap m_children;
+};

@@ -1,0 +1,65 @@
+// A folder entry's children, handed out one at a time. Every GetFirstChild starts its own
+// directory listing; the entry owns each handed-out child together with its listing until
+// the host moves on (GetNextChild), gives it back (ReleaseChild) or the entry is destroyed.
+// Pointers from the host are only ever looked up, never dereferenced, before they are known
+// to be ours.
+
+#include "hdd/CHarddiskObject.h"
+
+#include <memory>
+#include "portable/file/CDirEntry.h"
+#include "portable/file/CPortableFile.h"
+
+void CHarddiskObject::ReleaseElement(ChildMap::iterator element) {
+  IVexaFileSystemEntry* child = element->first;
+  CDirEntry* listing = element->second;
+  m_children.erase(element);
+  VexaDestroy(child);
+  delete listing;
+}
+
+FSStatus CHarddiskObject::GetFirstChild(IVexaFileSystemEntry** child) {
+  if (child == nullptr) return StatusInvalidArgument;
+  *child = nullptr;
+  if (IsFolder() == 0) return StatusNotFolder;
+  std::unique_ptr<CDirEntry> listing;
+  {
+    const CPortableFile folder(FullPath().GetString(), PFILE_MODE_READWRITE);
+    listing.reset(folder.FindEntries(W16("*"), 0, 0, DIRENTRY_SHORT_NAME_FALLBACK));
+  }
+  if (listing->IsValid() == 0) return StatusOk;
+  std::unique_ptr<CHarddiskObject> first(new CHarddiskObject(listing->GetInfo(), *this));
+  m_children.emplace(first.get(), listing.get());
+  listing.release();
+  *child = first.release();
+  return StatusOk;
+}
+
+FSStatus CHarddiskObject::GetNextChild(IVexaFileSystemEntry** child) {
+  if (child == nullptr) return StatusInvalidArgument;
+  const ChildMap::iterator element = m_children.find(*child);
+  if (element == m_children.end()) return StatusInvalidArgument;
+  CDirEntry* listing = element->second;
+  listing->Next();
+  if (listing->IsValid() == 0) {
+    ReleaseElement(element);
+    *child = nullptr;
+    return StatusOk;
+  }
+  std::unique_ptr<CHarddiskObject> next(new CHarddiskObject(listing->GetInfo(), *this));
+  m_children.emplace(next.get(), listing);  // a live object's key: never equal to the old one
+  IVexaFileSystemEntry* previous = element->first;
+  m_children.erase(element);
+  VexaDestroy(previous);
+  *child = next.release();
+  return StatusOk;
+}
+
+FSStatus CHarddiskObject::ReleaseChild(IVexaFileSystemEntry** child) {
+  if (child == nullptr) return StatusInvalidArgument;
+  const ChildMap::iterator element = m_children.find(*child);
+  if (element == m_children.end()) return StatusInvalidArgument;
+  ReleaseElement(element);
+  *child = nullptr;
+  return StatusOk;
+}
