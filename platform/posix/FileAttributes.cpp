@@ -66,8 +66,7 @@ BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
   if (!ResolveExisting(fileName, path, info)) return FALSE;
   if (S_ISLNK(info.st_mode) && stat(path.c_str(), &info) != 0) return TRUE;
   const mode_t writable = S_IWUSR | S_IWGRP | S_IWOTH;
-  const mode_t current = info.st_mode & 07777;
-  mode_t mode = current;
+  mode_t mode = info.st_mode & 07777;
   if ((fileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     mode &= ~writable;
   } else if ((mode & writable) == 0) {
@@ -75,14 +74,9 @@ BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
     umask(mask);
     mode |= writable & ~mask;
   }
-  // Changing extended attributes needs write permission, which a read-only entry lacks for
-  // its owner: it is lent for the change.
-  const bool lend = (current & S_IWUSR) == 0;
-  if (lend) chmod(path.c_str(), current | S_IWUSR);
   const DWORD error = WriteStoredAttributes(path, info.st_mode, fileAttributes,
                                             ImpliedAttributes(info.st_mode, LastComponent(path)));
   if (error != ERROR_SUCCESS) {
-    if (lend) chmod(path.c_str(), current);
     SetLastError(error);
     return FALSE;
   }

@@ -85,10 +85,12 @@ TEST(PosixAttributes, ValuesNotWrittenByTheLayerAreIgnored) {
   }
 }
 
-// An owner may change the bits of its read-only file although POSIX asks write permission
-// for changing extended attributes. Returns the number of the step that failed, 0 for none.
-int ChangeBitsOfReadOnlyFile(const std::string& folder) {
+// An owner may change the bits of its read-only files and of the files in its read-only
+// folders although POSIX asks write permission for changing extended attributes. Returns the
+// number of the step that failed, 0 for none.
+int ChangeBitsOfReadOnlyEntries(const std::string& folder) {
   const std::u16string path = vexa::posix::PosixPathToWin32(folder + "/locked");
+  const std::u16string folderPath = vexa::posix::PosixPathToWin32(folder);
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 1;
@@ -101,25 +103,40 @@ int ChangeBitsOfReadOnlyFile(const std::string& folder) {
   if (!SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY)) return 5;
   if (GetFileAttributesW(path.c_str()) != (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY))
     return 6;
-  return 0;
+  // The folder, made read-only, has not been marked yet: marking it needs the same lending.
+  if (!SetFileAttributesW(folderPath.c_str(), FILE_ATTRIBUTE_READONLY)) return 7;
+  if (!SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN)) return 8;
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW((folderPath + u"\\lock*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return 9;
+  FindClose(search);
+  if (data.dwFileAttributes != (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN)) return 10;
+  if (!SetFileAttributesW(folderPath.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM))
+    return 11;
+  if (GetFileAttributesW(folderPath.c_str()) !=
+      (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM))
+    return 12;
+  return SetFileAttributesW(folderPath.c_str(), FILE_ATTRIBUTE_NORMAL) ? 0 : 13;
 }
 
-TEST(PosixAttributes, OwnersChangeTheBitsOfTheirReadOnlyFiles) {
+TEST(PosixAttributes, OwnersChangeTheBitsOfTheirReadOnlyEntries) {
   TempDir temp;
   temp.MakeDir(W16("owned"));
   const std::string folder = (temp.Native() / "owned").string();
   if (geteuid() != 0) {
-    EXPECT_EQ(ChangeBitsOfReadOnlyFile(folder), 0);
+    EXPECT_EQ(ChangeBitsOfReadOnlyEntries(folder), 0);
     return;
   }
-  // Root may write anything: the case runs as an unprivileged owner in a child process.
+  // Root may write anything: the case runs as an unprivileged owner of the folder and of the
+  // one that holds it (whose mark a folder's bits need) in a child process.
   constexpr uid_t kNobody = 65534;
   ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chown(temp.Native().c_str(), kNobody, kNobody), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
-    _exit(ChangeBitsOfReadOnlyFile(folder));
+    _exit(ChangeBitsOfReadOnlyEntries(folder));
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
