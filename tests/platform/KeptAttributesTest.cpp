@@ -105,6 +105,31 @@ TEST(KeptAttributes, BitsBelongToOneEntryAndLeaveItsContent) {
   ExpectReportedEverywhere(temp, W16("marked"), kArchive | kHidden | kSystem, "after a write");
 }
 
+// A file made by CreateFileW takes the bits that its creation asks for.
+TEST(KeptAttributes, NewFilesTakeTheBitsTheirCreationAsksFor) {
+  const struct {
+    DWORD disposition;
+    DWORD attributes;
+    DWORD reported;
+  } cases[] = {
+      {CREATE_NEW, FILE_ATTRIBUTE_NORMAL, kArchive},
+      {CREATE_NEW, kHidden | kSystem, kArchive | kHidden | kSystem},
+      {CREATE_ALWAYS, kSystem, kArchive | kSystem},
+      {OPEN_ALWAYS, kHidden, kArchive | kHidden},
+      {CREATE_NEW, kReadOnly | kHidden, kArchive | kReadOnly | kHidden},
+  };
+  for (const auto& c : cases) {
+    TempDir temp;
+    const WString path = temp.Join(W16("made"));
+    ScopedHandle made(OpenFile(path, GENERIC_WRITE, 0, c.disposition, c.attributes));
+    ASSERT_TRUE(made.Valid()) << GetLastError();
+    made.Reset();
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), c.reported) << c.disposition << " " << c.attributes;
+    EXPECT_EQ(ListedAttributes(temp.Path(), W16("made")), c.reported) << c.attributes;
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 // A folder's own bits show in its own listing as ".", and in its subfolder's as "..".
 TEST(KeptAttributes, FoldersListTheirBitsAsDotEntries) {
   TempDir temp;
