@@ -31,6 +31,18 @@ bool ResolveExisting(LPCWSTR fileName, std::string& path, struct stat& info) {
   return true;
 }
 
+// The permissions that give an entry of mode the read-only bit of attributes.
+mode_t PermissionsFor(mode_t mode, DWORD attributes) {
+  const mode_t writable = S_IWUSR | S_IWGRP | S_IWOTH;
+  const mode_t permissions = mode & 07777;
+  if (S_ISDIR(mode)) return permissions;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return permissions & ~writable;
+  if ((permissions & writable) != 0) return permissions;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return permissions | (writable & ~mask);
+}
+
 }  // namespace
 }  // namespace vexa::posix
 
@@ -57,22 +69,18 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
                        ReadStoredAttributes(path.c_str()));
 }
 
-// The read-only bit is the write permissions; hidden, system and archive are kept in an
-// extended attribute unless the entry reports them anyway. A link passes the change to its
-// target; a dangling one keeps nothing.
+// The read-only bit of a file is its write permissions; a folder's is not honoured, as on
+// Windows, so its permissions stay (taking them would stop entries being made in it).
+// Hidden, system and archive are kept in an extended attribute unless the entry reports them
+// anyway. A link passes the change to its target; a dangling one keeps nothing.
 BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
   std::string path;
   struct stat info;
   if (!ResolveExisting(fileName, path, info)) return FALSE;
   if (S_ISLNK(info.st_mode) && stat(path.c_str(), &info) != 0) return TRUE;
-  const mode_t writable = S_IWUSR | S_IWGRP | S_IWOTH;
-  mode_t mode = info.st_mode & 07777;
-  if ((fileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    mode &= ~writable;
-  } else if ((mode & writable) == 0) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode |= writable & ~mask;
+  if (HasTrailingSeparator(fileName) && !S_ISDIR(info.st_mode)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return FALSE;
   }
   const DWORD error = WriteStoredAttributes(path, info.st_mode, fileAttributes,
                                             ImpliedAttributes(info.st_mode, LastComponent(path)));
@@ -80,7 +88,8 @@ BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
     SetLastError(error);
     return FALSE;
   }
-  if (chmod(path.c_str(), mode) != 0) {
+  const mode_t mode = PermissionsFor(info.st_mode, fileAttributes);
+  if (mode != (info.st_mode & 07777) && chmod(path.c_str(), mode) != 0) {
     SetLastError(ErrnoToWin32(errno));
     return FALSE;
   }

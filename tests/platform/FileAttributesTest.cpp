@@ -64,6 +64,35 @@ TEST(FileAttributes, ReadOnlyBitComesAndGoes) {
   EXPECT_TRUE(writer.Valid()) << GetLastError();
 }
 
+// A folder's read-only bit is not honoured: entries are still made in it.
+TEST(FileAttributes, FoldersIgnoreTheReadOnlyBit) {
+  TempDir temp;
+  temp.MakeDir(W16("dir"));
+  const WString folder = temp.Join(W16("dir"));
+  ASSERT_TRUE(SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_READONLY)) << GetLastError();
+  EXPECT_EQ(GetFileAttributesW(folder.c_str()), FILE_ATTRIBUTE_DIRECTORY);  // as Wine reports it
+  ScopedHandle made(OpenFile(temp.Join(W16("dir\\new")), GENERIC_WRITE, 0, CREATE_NEW));
+  EXPECT_TRUE(made.Valid()) << GetLastError();
+}
+
+// A trailing separator names a folder: after a file's name it is refused.
+TEST(FileAttributes, TrailingSeparatorAfterAFileIsRefused) {
+  TempDir temp;
+  temp.WriteFile(W16("file"), "x");
+  temp.MakeDir(W16("dir"));
+  const WString file = temp.Join(W16("file\\"));
+  const WString folder = temp.Join(W16("dir\\"));
+  SetLastError(0);
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  SetLastError(0);
+  EXPECT_FALSE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+  EXPECT_EQ(GetFileAttributesW(temp.Join(W16("file")).c_str()), FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_TRUE(SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_SYSTEM)) << GetLastError();
+  EXPECT_EQ(GetFileAttributesW(folder.c_str()), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM);
+}
+
 TEST(FileAttributes, DeleteFileRefusesFoldersAndMissingFiles) {
   TempDir temp;
   temp.MakeDir(W16("dir"));

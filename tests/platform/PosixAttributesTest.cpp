@@ -103,8 +103,9 @@ int ChangeBitsOfReadOnlyEntries(const std::string& folder) {
   if (!SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY)) return 5;
   if (GetFileAttributesW(path.c_str()) != (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY))
     return 6;
-  // The folder, made read-only, has not been marked yet: marking it needs the same lending.
-  if (!SetFileAttributesW(folderPath.c_str(), FILE_ATTRIBUTE_READONLY)) return 7;
+  // The folder, without write permission, has not been marked yet: marking it needs the same
+  // lending.
+  if (chmod(folder.c_str(), 0555) != 0) return 7;
   if (!SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN)) return 8;
   WIN32_FIND_DATAW data;
   HANDLE search = FindFirstFileW((folderPath + u"\\lock*").c_str(), &data);
