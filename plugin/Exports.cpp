@@ -20,8 +20,8 @@ VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginType() { return kPluginType; }
 
 VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginName() { return kPluginName; }
 
-// cdecl with an empty parameter list: the caller cleans the stack, so any arguments are safe.
-VEXA_EXPORT void VEXA_PLUGIN_SetVendorInformations() {}
+// Variadic cdecl: the caller cleans the stack, so whatever the host passes is safe.
+VEXA_EXPORT void VEXA_PLUGIN_SetVendorInformations(...) {}
 
 VEXA_EXPORT IVexaMediumDriver* VexaFileSystemDriver_Create() {
   return new CHDDFileSystemDriver();

@@ -11,6 +11,8 @@ namespace {
 // Every listing and facade made for the path queries themselves.
 constexpr uint32_t kQueryOptions = DIRENTRY_SHORT_NAME_FALLBACK;
 constexpr int32_t kQueryMode = PFILE_MODE_READWRITE;
+// What GetLength gives for a size it cannot read.
+constexpr uint64_t kUnreadableLength = UINT64_MAX;
 
 bool IsLink(uint32_t attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 
@@ -30,7 +32,7 @@ uint64_t CountedSize(CDirEntry& entry) {
   const CPortableFileInfo& info = entry.GetInfo();
   if (IsLink(info.m_attributes) || info.m_size == PORTABLE_FOLDER_SIZE) return 0;
   const uint64_t length = entry.GetFile()->GetLength();
-  return length == PORTABLE_FOLDER_SIZE ? 0 : length;
+  return length == kUnreadableLength ? 0 : length;
 }
 
 }  // namespace

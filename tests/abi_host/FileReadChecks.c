@@ -26,8 +26,10 @@ static void CheckRead(void* handle, const TreeNode* node, uint32_t offset, uint6
 }
 
 void CheckWholeContents(void* handle, const TreeNode* node) {
-  static const uint32_t kChunks[] = {1, 7, 4096, 65536, 3, 100000};
-  uint8_t* buffer = malloc(100000);
+  enum { kLargestChunk = 100000 };
+  static const uint32_t kChunks[] = {1, 7, 4096, 65536, 3, kLargestChunk};
+  uint8_t* buffer = malloc(kLargestChunk);
+  if (!CHECK(buffer != NULL)) return;
   CHECK_INT(Handle_Seek(handle, 0, 0), 0);
   uint32_t offset = 0;
   for (size_t i = 0; offset < node->size; i = (i + 1) % (sizeof kChunks / sizeof kChunks[0])) {

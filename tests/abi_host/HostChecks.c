@@ -2,9 +2,11 @@
 
 #include <stdio.h>
 
+static int g_checks = 0;
 static int g_failures = 0;
 
 int CheckFailures(void) { return g_failures; }
+int ChecksMade(void) { return g_checks; }
 
 static void Fail(const char* file, int line, const char* what) {
   ++g_failures;
@@ -12,6 +14,7 @@ static void Fail(const char* file, int line, const char* what) {
 }
 
 int CheckTrue(int condition, const char* file, int line, const char* what) {
+  ++g_checks;
   if (condition) return 1;
   Fail(file, line, what);
   fputc('\n', stderr);
@@ -19,6 +22,7 @@ int CheckTrue(int condition, const char* file, int line, const char* what) {
 }
 
 int CheckInt(int64_t actual, int64_t expected, const char* file, int line, const char* what) {
+  ++g_checks;
   if (actual == expected) return 1;
   Fail(file, line, what);
   fprintf(stderr, " is %lld (0x%llx), expected %lld (0x%llx)\n", (long long)actual,
@@ -28,6 +32,7 @@ int CheckInt(int64_t actual, int64_t expected, const char* file, int line, const
 
 int CheckPointer(const void* actual, const void* expected, const char* file, int line,
                  const char* what) {
+  ++g_checks;
   if (actual == expected) return 1;
   Fail(file, line, what);
   fprintf(stderr, " is %p, expected %p\n", actual, expected);
@@ -52,6 +57,7 @@ static void PrintText(const wchar_t* text) {
 
 int CheckText(const wchar_t* actual, const wchar_t* expected, const char* file, int line,
               const char* what) {
+  ++g_checks;
   if (actual != NULL && expected != NULL && wcscmp(actual, expected) == 0) return 1;
   Fail(file, line, what);
   fputs(" is ", stderr);

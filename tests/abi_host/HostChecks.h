@@ -6,7 +6,8 @@
 #include <stdint.h>
 #include <wchar.h>
 
-/* Number of failed checks so far. */
+/* Number of checks made and of failed checks so far. */
+int ChecksMade(void);
 int CheckFailures(void);
 
 /* Each returns whether the check held. */

@@ -39,8 +39,8 @@ static void CheckListingsOfRoot(void* root) {
 
   /* Advancing one listing does not move the other. */
   CHECK_INT(Entry_GetNextChild(root, &first), 0);
-  CHECK(first != NULL);
-  CHECK(first != NULL && wcscmp(Entry_GetName(first), otherName) != 0);
+  if (!CHECK(first != NULL)) return;
+  CHECK(wcscmp(Entry_GetName(first), otherName) != 0);
   CHECK_TEXT(Entry_GetName(other), otherName);
 
   /* Given back in the middle: gone, and no longer known to the parent. */

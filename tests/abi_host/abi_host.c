@@ -33,6 +33,6 @@ int main(int argc, char** argv) {
   }
 
   const int failures = CheckFailures();
-  printf("abi_host %s: %d failed check(s)\n", argv[2], failures);
+  printf("abi_host %s: %d checks, %d failed\n", argv[2], ChecksMade(), failures);
   return failures == 0 ? 0 : 1;
 }

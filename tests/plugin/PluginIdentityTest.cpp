@@ -45,10 +45,8 @@ TEST_F(PluginIdentity, TypeAndNameAreFixedStringsAtFixedAddresses) {
 TEST_F(PluginIdentity, VendorInformationsTakeAnyArgumentsAndChangeNothing) {
   Plugin().SetInterfaceVersion(5);
   const wchar16* type = Plugin().GetPluginType();
-  // A plain C function: the caller cleans the stack, whatever it passed.
-  typedef void (*WithArguments)(const wchar16*, int32_t, void*, int64_t, double);
-  auto withArguments = reinterpret_cast<WithArguments>(Plugin().SetVendorInformations);
-  withArguments(W16("Vendor"), 42, nullptr, -1, 3.5);
+  // A variadic C function: the caller cleans the stack, whatever it passed.
+  Plugin().SetVendorInformations(W16("Vendor"), 42, nullptr, static_cast<int64_t>(-1), 3.5);
   Plugin().SetVendorInformations();
   EXPECT_EQ(Plugin().GetInterfaceVersion(), 5);
   EXPECT_EQ(Plugin().GetPluginType(), type);

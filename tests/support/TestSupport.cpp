@@ -131,17 +131,57 @@ TempDir::TempDir() {
   m_win32Path = ToWin32(m_native);
 }
 
-TempDir::~TempDir() {
+namespace {
+
+#if defined(_WIN32)
+// Removes a folder's contents and the folder through the Win32 API. Links (reparse points) are
+// removed themselves and never followed, so a link out of the scratch folder or a link loop
+// cannot make the clean-up reach anything else. Read-only entries are made writable first.
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      SetFileAttributesW(path.c_str(), data.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY &
+                                           ~FILE_ATTRIBUTE_DIRECTORY & ~FILE_ATTRIBUTE_REPARSE_POINT);
+      const bool folderEntry = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+      if (folderEntry && !link) {
+        RemoveTree(path);
+      } else if (!(folderEntry && RemoveDirectoryW(path.c_str()))) {
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+#else
+// std::filesystem works on lstat here: links are removed, never followed.
+void RemoveTree(const std::filesystem::path& folder) {
   std::error_code error;
-  // Read-only entries are made writable first, so that removal cannot fail on them.
-  for (auto it = std::filesystem::recursive_directory_iterator(m_native, error);
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
     std::error_code ignored;
     if (!it->is_symlink(ignored))
       std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::add, ignored);
   }
-  std::filesystem::remove_all(m_native, error);
+  std::filesystem::remove_all(folder, error);
+}
+#endif
+
+}  // namespace
+
+TempDir::~TempDir() {
+#if defined(_WIN32)
+  RemoveTree(std::wstring(m_win32Path.begin(), m_win32Path.end()));
+#else
+  RemoveTree(m_native);
+#endif
 }
 
 WString TempDir::Join(const WString& relative) const { return m_win32Path + W16("\\") + relative; }

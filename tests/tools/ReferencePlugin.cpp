@@ -284,5 +284,5 @@ VEXA_EXPORT int32_t VEXA_PLUGIN_GetInterfaceVersion() { return g_interfaceVersio
 VEXA_EXPORT void VEXA_PLUGIN_SetInterfaceVersion(int32_t version) { g_interfaceVersion = version; }
 VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginType() { return kType; }
 VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginName() { return kName; }
-VEXA_EXPORT void VEXA_PLUGIN_SetVendorInformations() {}
+VEXA_EXPORT void VEXA_PLUGIN_SetVendorInformations(...) {}
 VEXA_EXPORT IVexaMediumDriver* VexaFileSystemDriver_Create() { return new ReferenceDriver(); }

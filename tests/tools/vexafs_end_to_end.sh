@@ -97,8 +97,8 @@ make_tree() {
   # same local time twice, told apart only by the daylight-saving flag.
   local when
   for when in 2021-11-07T05:30:00Z 2021-11-07T06:30:00Z 2021-10-31T00:30:00Z 2021-10-31T01:30:00Z; do
-    printf '%s' "$when" >"$root/repeated hour/$when"
-    touch -d "$when" "$root/repeated hour/$when"
+    printf '%s' "$when" >"$root/repeated hour/${when//:/-}"
+    touch -d "$when" "$root/repeated hour/${when//:/-}"
   done
 }
 backdate() {

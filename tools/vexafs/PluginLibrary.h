@@ -13,7 +13,7 @@ class PluginLibrary {
   typedef int32_t (*GetInterfaceVersionFn)();
   typedef void (*SetInterfaceVersionFn)(int32_t);
   typedef const wchar16* (*GetTextFn)();
-  typedef void (*SetVendorInformationsFn)();
+  typedef void (*SetVendorInformationsFn)(...);
   typedef IVexaMediumDriver* (*CreateDriverFn)();
 
   PluginLibrary() = default;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include "portable/file/CPortableFile.h"
 #include "portable/file/CWindowsDirEntry.h"
 #include "portable/file/PathQueries.h"

@@ -1,7 +1,6 @@
 #pragma once
 // Reading whole listings in tests: every accepted entry's name, sorted, as UTF-8.
 
-#include <memory>
 #include <string>
 #include <vector>
 #include "portable/file/CWindowsDirEntry.h"

@@ -8,7 +8,6 @@
 #include "portable/file/CWindowsDirEntry.h"
 #include "portable/file/PathQueries.h"
 #include "tests/portable/file/ListingHelpers.h"
-#include "tests/portable/file/PosixShell.h"
 
 using vexa::test::TempDir;
 using vexa::test::ToUtf8;

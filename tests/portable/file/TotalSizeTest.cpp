@@ -38,6 +38,18 @@ TEST(TotalSize, SumsSelectedEntriesOfTheWholeTree) {
         << vexa::test::ToUtf8(c.pattern) << " required " << c.required << " excluded " << c.excluded;
 }
 
+TEST(TotalSize, FileWhoseSizeCannotBeReadCountsZero) {
+  TempDir dir;
+  MakeFifteenBytes(dir);
+  // Held open without sharing: the sum cannot open it to read its size.
+  const HANDLE held = CreateFileW(dir.Join(W16("seven.bin")).c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetTotalSize(dir.Path().c_str(), W16("*"), 0, FILE_ATTRIBUTE_DIRECTORY, 0), 8u);
+  CloseHandle(held);
+  EXPECT_EQ(GetTotalSize(dir.Path().c_str(), W16("*"), 0, FILE_ATTRIBUTE_DIRECTORY, 0), 15u);
+}
+
 TEST(TotalSize, FolderThatCannotBeListedSumsToZero) {
   TempDir dir;
   dir.WriteFile(W16("file"), "12345");
