@@ -1,5 +1,7 @@
 // Lists a generated folder of 100,000 entries through FindFirstFileW/FindNextFileW and with
-// `find -printf '%s %T@ %A@\n'`, and prints both times and their ratio (goal: at most 1.0).
+// `find -printf '%s %T@ %A@\n'`, and prints both times and their ratio (goal: at most 1.0);
+// then once more after one entry was made hidden, which makes the listing look up the kept
+// attribute bits of every entry in that folder.
 //   bench_listing [entries]
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,6 +62,24 @@ double BestOf(int rounds, Run run) {
   return best;
 }
 
+// Times the listing through the layer and find(1) on the same folder and prints both.
+void CompareWithFind(const std::u16string& pattern, const std::string& findCommand, int entries,
+                     const char* what) {
+  constexpr int kRounds = 5;
+  uint64_t totalSize = 0;
+  int listed = 0;
+  ListWithLayer(pattern, totalSize);  // warm the caches
+  const double layer = BestOf(kRounds, [&] { listed = ListWithLayer(pattern, totalSize); });
+  const double find = BestOf(kRounds, [&] { (void)!std::system(findCommand.c_str()); });
+  std::printf("%s:\n", what);
+  std::printf("  layer listing: %d entries, %llu bytes, best of %d: %.1f ms (%.0f ns/entry)\n",
+              listed, static_cast<unsigned long long>(totalSize), kRounds, layer * 1e3,
+              layer * 1e9 / entries);
+  std::printf("  find -printf:  best of %d: %.1f ms (%.0f ns/entry)\n", kRounds, find * 1e3,
+              find * 1e9 / entries);
+  std::printf("  ratio layer/find: %.2f (goal <= 1.0)\n", layer / find);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,19 +90,12 @@ int main(int argc, char** argv) {
   const std::u16string pattern = vexa::posix::PosixPathToWin32(folder) + u"\\*";
   const std::string findCommand = "find '" + folder + "' -printf '%s %T@ %A@\\n' > /dev/null";
 
-  uint64_t totalSize = 0;
-  int listed = 0;
-  constexpr int kRounds = 5;
-  ListWithLayer(pattern, totalSize);                              // warm the caches for both
-  if (std::system(findCommand.c_str()) != 0) std::printf("find failed\n");
-  const double layer = BestOf(kRounds, [&] { listed = ListWithLayer(pattern, totalSize); });
-  const double find = BestOf(kRounds, [&] { (void)!std::system(findCommand.c_str()); });
-
-  std::printf("layer listing: %d entries, %llu bytes, best of %d: %.1f ms (%.0f ns/entry)\n", listed,
-              static_cast<unsigned long long>(totalSize), kRounds, layer * 1e3, layer * 1e9 / entries);
-  std::printf("find -printf:  best of %d: %.1f ms (%.0f ns/entry)\n", kRounds, find * 1e3,
-              find * 1e9 / entries);
-  std::printf("ratio layer/find: %.2f (goal <= 1.0)\n", layer / find);
+  if (std::system(findCommand.c_str()) != 0) std::printf("find failed\n");  // warm the caches
+  CompareWithFind(pattern, findCommand, entries, "plain folder");
+  const std::u16string hidden = vexa::posix::PosixPathToWin32(folder + "/entry-0.dat");
+  if (!SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN))
+    std::printf("cannot hide an entry: %u\n", static_cast<unsigned>(GetLastError()));
+  CompareWithFind(pattern, findCommand, entries, "one hidden entry");
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -1,5 +1,6 @@
 // FindFirstFileW / FindNextFileW / FindClose over readdir(3) and statx(2): one directory
-// read step and one statx per entry reported (two for a symbolic link).
+// read step and one statx (two for a symbolic link) per entry reported, and in a folder marked
+// as holding entries with kept attribute bits, one look-up of those bits.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/HandleTable.h"
 #include "platform/posix/PosixPath.h"
+#include "platform/posix/StoredAttributes.h"
 #include "platform/posix/WildcardMatch.h"
 #include "platform/posix/Win32Files.h"
 #include "platform/posix/WorkingDirectory.h"
@@ -27,6 +29,9 @@ class SearchObject : public HandleObject {
   std::u16string pattern;
   int pendingDots = 0;               // "." and ".." still to report, as Windows lists them
   std::u16string name;               // reused for every entry
+  std::string entryPath;             // the folder's POSIX path and '/', then each entry's name
+  size_t folderLength = 0;           // of entryPath without the entry's name
+  bool marked = false;               // entries may carry kept bits
 };
 
 bool CopyName(const std::u16string& name, WIN32_FIND_DATAW& data) {
@@ -38,22 +43,35 @@ bool CopyName(const std::u16string& name, WIN32_FIND_DATAW& data) {
 }
 
 // Fills data from the entry statPath (relative to dirfd) whose own POSIX name is posixName,
-// reported as name. False when it vanished.
-bool Report(int dirfd, const char* statPath, std::string_view posixName, const std::u16string& name,
-            WIN32_FIND_DATAW& data) {
+// reported as name, with its kept bits read from fullPath unless that is null. False when it
+// vanished.
+bool Report(int dirfd, const char* statPath, const char* fullPath, std::string_view posixName,
+            const std::u16string& name, WIN32_FIND_DATAW& data) {
   struct statx own, target;
   bool haveTarget = false;
   if (!StatEntry(dirfd, statPath, own, target, haveTarget)) return false;
-  FillFindData(own, haveTarget ? &target : nullptr, posixName, data);
+  const DWORD stored = fullPath != nullptr ? ReadStoredAttributes(fullPath) : 0;
+  FillFindData(own, haveTarget ? &target : nullptr, posixName, stored, data);
   return CopyName(name, data);
+}
+
+// Reports the entry posixName of the search's folder as search.name. The bits of "." and ".."
+// are kept in the folders above, which are not marked for this one: they are always read.
+bool ReportEntry(SearchObject& search, const char* posixName, bool dots, WIN32_FIND_DATAW& data) {
+  const char* fullPath = nullptr;
+  if (search.marked || dots) {
+    search.entryPath.resize(search.folderLength);
+    search.entryPath += posixName;
+    fullPath = search.entryPath.c_str();
+  }
+  return Report(dirfd(search.dir), posixName, fullPath, posixName, search.name, data);
 }
 
 bool NextMatch(SearchObject& search, WIN32_FIND_DATAW& data) {
   while (search.pendingDots > 0) {
     const char* dots = search.pendingDots-- == 2 ? "." : "..";
     search.name.assign(dots, dots + std::strlen(dots));
-    if (MatchesPattern(search.pattern, search.name) &&
-        Report(dirfd(search.dir), dots, dots, search.name, data))
+    if (MatchesPattern(search.pattern, search.name) && ReportEntry(search, dots, true, data))
       return true;
   }
   while (const dirent* entry = readdir(search.dir)) {
@@ -63,7 +81,7 @@ bool NextMatch(SearchObject& search, WIN32_FIND_DATAW& data) {
     search.name.clear();
     AppendPosixNameAsWide(posixName, search.name);
     if (MatchesPattern(search.pattern, search.name) &&
-        Report(dirfd(search.dir), posixName, posixName, search.name, data))
+        ReportEntry(search, posixName, false, data))
       return true;
   }
   return false;
@@ -78,7 +96,8 @@ HANDLE FindOne(const WCHAR* fileName, WIN32_FIND_DATAW& data) {
     return INVALID_HANDLE_VALUE;
   }
   const std::string posixName = path.substr(path.rfind('/') + 1);
-  if (posixName.empty() || !Report(AT_FDCWD, path.c_str(), posixName, PosixNameToWide(posixName), data)) {
+  if (posixName.empty() ||
+      !Report(AT_FDCWD, path.c_str(), path.c_str(), posixName, PosixNameToWide(posixName), data)) {
     SetLastError(posixName.empty() || errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrnoToWin32(errno));
     return INVALID_HANDLE_VALUE;
   }
@@ -120,6 +139,9 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) 
   search->dir = opendir(folder.c_str());
   if (search->dir == nullptr) return FailSearch(ErrnoToWin32(errno));
   search->pattern = pattern;
+  search->entryPath = folder == "/" ? folder : folder + '/';
+  search->folderLength = search->entryPath.size();
+  search->marked = FolderMayHoldStoredAttributes(folder.c_str());
   search->pendingDots = folder == "/" ? 0 : 2;  // a drive root lists no "." or ".."
   if (!NextMatch(*search, *findFileData)) return FailSearch(ERROR_FILE_NOT_FOUND);
   return RegisterHandle(std::move(search));

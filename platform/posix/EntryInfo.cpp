@@ -14,27 +14,36 @@ FILETIME ToFileTime(const struct statx_timestamp& stamp) {
   return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
 }
 
+bool HiddenByName(std::string_view name) {
+  return name.size() > 1 && name[0] == '.' && name != "..";
+}
+
 }  // namespace
 
-DWORD AttributesFor(const struct statx& own, const struct statx* target, std::string_view name) {
-  DWORD attributes = 0;
+DWORD ImpliedAttributes(unsigned mode, std::string_view name) {
+  return (S_ISREG(mode) ? FILE_ATTRIBUTE_ARCHIVE : 0) |
+         (HiddenByName(name) ? FILE_ATTRIBUTE_HIDDEN : 0);
+}
+
+DWORD AttributesFor(const struct statx& own, const struct statx* target, std::string_view name,
+                    DWORD stored) {
+  DWORD attributes = stored | (HiddenByName(name) ? FILE_ATTRIBUTE_HIDDEN : 0);
   const bool link = S_ISLNK(own.stx_mode);
   if (link) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
   if (!link || target != nullptr) {
     const struct statx& effective = link ? *target : own;
+    attributes |= ImpliedAttributes(effective.stx_mode, name);
     if (S_ISDIR(effective.stx_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    if (S_ISREG(effective.stx_mode)) attributes |= FILE_ATTRIBUTE_ARCHIVE;  // as Wine reports files
     if ((effective.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
       attributes |= FILE_ATTRIBUTE_READONLY;
   }
-  if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;
   return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
 }
 
 void FillFindData(const struct statx& own, const struct statx* target, std::string_view name,
-                  WIN32_FIND_DATAW& data) {
+                  DWORD stored, WIN32_FIND_DATAW& data) {
   const struct statx& effective = target != nullptr ? *target : own;
-  data.dwFileAttributes = AttributesFor(own, target, name);
+  data.dwFileAttributes = AttributesFor(own, target, name, stored);
   const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const uint64_t size = folder ? 0 : effective.stx_size;
   data.nFileSizeHigh = static_cast<DWORD>(size >> 32);

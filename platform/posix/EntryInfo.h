@@ -13,14 +13,20 @@ namespace vexa::posix {
 constexpr unsigned kEntryStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME |
                                      STATX_MTIME | STATX_BTIME;
 
+// The bits that an entry of type mode named name reports whatever is kept for it: archive for
+// a regular file (as Wine reports files), hidden for a name beginning with '.'.
+DWORD ImpliedAttributes(unsigned mode, std::string_view name);
+
 // Attributes of an entry named name (its last component): 0x10 folder, 0x20 regular file,
 // 0x01 no write permission, 0x02 name beginning with '.', 0x400 symbolic link (with the
-// target's other bits when target is not null), 0x80 when nothing else applies.
-DWORD AttributesFor(const struct statx& own, const struct statx* target, std::string_view name);
+// target's other bits when target is not null), the bits kept for it in stored, 0x80 when
+// nothing else applies.
+DWORD AttributesFor(const struct statx& own, const struct statx* target, std::string_view name,
+                    DWORD stored);
 
 // Fills everything of a find record but the names.
 void FillFindData(const struct statx& own, const struct statx* target, std::string_view name,
-                  WIN32_FIND_DATAW& data);
+                  DWORD stored, WIN32_FIND_DATAW& data);
 
 // Stats dirfd/name without following a final symbolic link, then, for a link, its target.
 // False (errno set) when the entry itself cannot be read.

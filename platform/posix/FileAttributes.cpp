@@ -7,6 +7,7 @@
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/ShareModes.h"
+#include "platform/posix/StoredAttributes.h"
 #include "platform/posix/Win32Files.h"
 
 namespace vexa::posix {
@@ -52,11 +53,13 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
   }
-  return AttributesFor(own, haveTarget ? &target : nullptr, LastComponent(path));
+  return AttributesFor(own, haveTarget ? &target : nullptr, LastComponent(path),
+                       ReadStoredAttributes(path.c_str()));
 }
 
-// Only the read-only bit maps to POSIX (the write permissions); the others are derived from
-// the entry and cannot be changed.
+// The read-only bit is the write permissions; hidden, system and archive are kept in an
+// extended attribute unless the entry reports them anyway. A link passes the change to its
+// target; a dangling one keeps nothing.
 BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
   std::string path;
   struct stat info;
@@ -70,6 +73,12 @@ BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
     const mode_t mask = umask(0);
     umask(mask);
     mode |= writable & ~mask;
+  }
+  const DWORD error = WriteStoredAttributes(path, info.st_mode, fileAttributes,
+                                            ImpliedAttributes(info.st_mode, LastComponent(path)));
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
+    return FALSE;
   }
   if (chmod(path.c_str(), mode) != 0) {
     SetLastError(ErrnoToWin32(errno));

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/EntryInfo.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/ShareModes.h"
+#include "platform/posix/StoredAttributes.h"
 #include "platform/posix/Win32Files.h"
 
 namespace vexa::posix {
@@ -100,6 +102,15 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
   if (const DWORD error = ClaimShareAccess(fd, request); error != ERROR_SUCCESS) {
     file->deleteOnClose = !existed;  // a file this call made goes again
     return Fail(error);
+  }
+  if (!existed && (flagsAndAttributes & kStoredAttributeMask) != 0) {  // bits asked for
+    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    const DWORD error = WriteStoredAttributes(path, S_IFREG, flagsAndAttributes,
+                                              ImpliedAttributes(S_IFREG, name));
+    if (error != ERROR_SUCCESS) {
+      file->deleteOnClose = true;
+      return Fail(error);
+    }
   }
   const bool truncates = existed && (creationDisposition == CREATE_ALWAYS ||
                                      creationDisposition == TRUNCATE_EXISTING);
