@@ -86,11 +86,12 @@ std::u16string Win32Path(const std::string& native) {
   return path;
 }
 
-void Walk(const std::string& folder, int entries) {
+// Returns false when the folder could not be mounted; prints the figures when `report` is set.
+bool Walk(const std::string& folder, int entries, bool report) {
   CHDDFileSystemDriver driver;
   if (driver.SetFolder(Win32Path(folder).c_str()) != StatusOk) {
     std::printf("%d entries: SetFolder refused %s\n", entries, folder.c_str());
-    return;
+    return false;
   }
   IVexaFileSystemEntry* root = driver.GetVolume(0)->GetRootEntry();
   const size_t liveBefore = g_live.load();
@@ -112,10 +113,12 @@ void Walk(const std::string& folder, int entries) {
 
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const long residentPeak = StatusKib("VmHWM");
+  if (!report) return true;
   std::printf("%7d entries: %7d walked (sizes %llu) in %.3f s, %.0f entries/s; "
               "peak heap above start %zu bytes, peak resident above start %ld KiB\n",
               entries, seen, static_cast<unsigned long long>(sizes), seconds, seen / seconds,
               g_peak.load() - liveBefore, residentPeak - residentBefore);
+  return true;
 }
 
 }  // namespace
@@ -126,10 +129,14 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/vexa-walk-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string base = pattern;
+  bool warmedUp = false;
   for (int entries : {small, large}) {
     const std::string folder = base + "/folder-" + std::to_string(entries);
     MakeFolder(folder, entries);
-    Walk(folder, entries);
+    // The first walk of the process also sets up what lives for the whole process (time
+    // zone data, buffers of the runtime); it is not part of a walk's cost.
+    if (!warmedUp) warmedUp = Walk(folder, entries, false);
+    Walk(folder, entries, true);
     std::filesystem::remove_all(folder);
   }
   std::filesystem::remove_all(base);

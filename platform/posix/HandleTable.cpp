@@ -13,8 +13,9 @@ struct Table {
 };
 
 Table& TheTable() {
-  static Table* table = new Table;  // never destroyed: handles may be closed during exit
-  return *table;
+  // Destroyed at exit or unload, after everything that was built after the first handle.
+  static Table table;
+  return table;
 }
 
 }  // namespace

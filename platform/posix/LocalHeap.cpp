@@ -11,8 +11,8 @@ namespace {
 std::mutex g_lock;
 
 std::unordered_set<void*>& Blocks() {
-  static auto* blocks = new std::unordered_set<void*>();  // lives until the process ends
-  return *blocks;
+  static std::unordered_set<void*> blocks;  // released when the library unloads
+  return blocks;
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ uint64_t Survey(int64_t start) {
 }
 
 std::atomic<uint64_t>* Windows() {
-  static std::atomic<uint64_t>* table = new std::atomic<uint64_t>[kWindows]();  // lives until exit
+  static std::atomic<uint64_t> table[kWindows];  // static storage: zero at load, nothing to free
   return table;
 }
 

@@ -49,8 +49,8 @@ class CShellAllocator final : public IMalloc {
 }  // namespace
 
 IMalloc& ShellAllocator() {
-  static auto* allocator = new CShellAllocator();  // lives until the process ends
-  return *allocator;
+  static CShellAllocator allocator;  // released when the library unloads
+  return allocator;
 }
 
 }  // namespace vexa::posix

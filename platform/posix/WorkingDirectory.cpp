@@ -17,8 +17,8 @@ struct Remembered {
 };
 
 Remembered& TheRemembered() {
-  static Remembered* remembered = new Remembered;  // used until the very end of the process
-  return *remembered;
+  static Remembered remembered;  // released when the library unloads
+  return remembered;
 }
 
 }  // namespace

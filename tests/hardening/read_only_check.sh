@@ -5,7 +5,6 @@
 # or wrote through a descriptor of it; then checks that the source's contents, sizes, modes and
 # modification times are exactly as before.
 # Usage: read_only_check.sh <vexafs program> <plug-in file>
-# Exit status 77 (skipped) while the plug-in mounts no folder at all.
 set -euo pipefail
 
 tool=$1
@@ -43,9 +42,6 @@ run() {  # run <name> <tool arguments...>
   local name=$1; shift
   if ! (cd "$work" && strace -f -y -qq -s 4096 -o "$work/trace.$name" -e trace=$syscalls \
         "$tool" "$1" --plugin "$plugin" "${@:2}" > "$work/out.$name" 2>&1); then
-    if grep -q 'SetFolder returned' "$work/out.$name"; then
-      echo "SKIP: the plug-in mounts no folder yet"; cat "$work/out.$name"; exit 77
-    fi
     echo "FAIL: vexafs $name exited with an error:"; cat "$work/out.$name"; exit 1
   fi
 }

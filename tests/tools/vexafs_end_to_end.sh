@@ -2,8 +2,7 @@
 # End-to-end tests of the host tool: the built vexafs program loads the given plug-in and is
 # checked against the disk through coreutils, diff, jq and sha256sum.
 # Usage: vexafs_end_to_end.sh TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# Prints one line per case and "N passed, N failed"; exits 1 on a failure, 77 when the
-# plug-in cannot mount a folder yet (those cases are then skipped).
+# Prints one line per case and "N passed, N failed"; exits 1 on a failure.
 set -u
 
 TOOL=$1
@@ -20,7 +19,6 @@ trap 'chmod -R u+rwX "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
 
 passed=0
 failed=0
-skipped=0
 case_failures=()
 
 # --- helpers -------------------------------------------------------------------------------
@@ -72,7 +70,6 @@ finish() {
   fi
   case_failures=()
 }
-skip() { skipped=$((skipped + 1)); echo "skip - $1: $2"; }
 
 # Seconds since 1970 of a path's modification time, and the same moment in the local zone.
 mtime() { stat -c %Y "$1"; }
@@ -438,16 +435,11 @@ if vexafs ls "$(sys_path "$TREE")" >/dev/null 2>"$WORK/err"; then
   test_manifest "$TREE"
   test_changes_after_walk_started
   if $REFERENCE; then test_plugin_faults "$TREE"; fi
-elif grep -q "SetFolder returned" "$WORK/err"; then
-  for name in errors validate listing cat extract extract-interrupted manifest changes; do
-    skip "$name" "the plug-in cannot mount a folder yet ($(tr -d '\n' <"$WORK/err"))"
-  done
 else
   failed=$((failed + 1))
   echo "not ok - mount: $(cat "$WORK/err")"
 fi
 
-echo "$passed passed, $failed failed, $skipped skipped"
+echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ] || exit 1
-[ "$skipped" -eq 0 ] || exit 77
 exit 0

@@ -1,10 +1,10 @@
 // extract: the whole tree copied through the plug-in into a destination folder, as a host
-// puts it on a disc, with the modification times of the entries. This thread makes every
-// call into the plug-in and makes the folders; a DiskWriter writes the files meanwhile.
+// puts it on a disc, with the modification times of the entries. This thread walks the tree,
+// makes the folders and opens each file through the plug-in; CopyLanes copy the files.
 // Folder times are set last, once no file is written into them any more.
 #include <optional>
 #include "tools/vexafs/CommandSupport.h"
-#include "tools/vexafs/DiskWriter.h"
+#include "tools/vexafs/CopyLanes.h"
 #include "tools/vexafs/EntryFormat.h"
 #include "tools/vexafs/FileContent.h"
 #include "tools/vexafs/Interruption.h"
@@ -15,8 +15,7 @@ namespace vexa::host {
 
 namespace {
 
-constexpr size_t kWriters = 3;
-constexpr size_t kBuffersInFlight = 12;
+constexpr size_t kLanes = 3;
 
 struct FolderTime {
   std::string path;
@@ -25,7 +24,7 @@ struct FolderTime {
 
 class Extractor {
  public:
-  Extractor(const std::string& destination, DiskWriter& writer) : m_destination(destination), m_writer(writer) {}
+  Extractor(const std::string& destination, CopyLanes& lanes) : m_destination(destination), m_lanes(lanes) {}
 
   // Copies a folder node's children below target and notes target's time; false when
   // interrupted.
@@ -81,29 +80,12 @@ class Extractor {
       Fail(node.info.path + ": cannot open through the plug-in: " + DescribeStatus(status));
       return true;
     }
-    m_writer.BeginFile(target, node.info.path);
-    for (;;) {
-      if (Interrupted()) {
-        m_writer.AbortFile();
-        return false;
-      }
-      std::vector<char> buffer = m_writer.TakeBuffer();
-      const int64_t n = ReadFull(handle.get(), buffer.data(), buffer.size(), status);
-      if (n <= 0) {
-        m_writer.ReturnBuffer(std::move(buffer));
-        if (n == 0) break;
-        Fail(node.info.path + ": read through the plug-in failed: " + DescribeStatus(status));
-        m_writer.AbortFile();
-        return true;
-      }
-      m_writer.Write(std::move(buffer), static_cast<size_t>(n));
-    }
-    m_writer.EndFile(Modified(node));
-    return true;
+    m_lanes.Copy(std::move(handle), target, node.info.path, Modified(node));
+    return !Interrupted();
   }
 
   std::string m_destination;
-  DiskWriter& m_writer;
+  CopyLanes& m_lanes;
   std::vector<FolderTime> m_folderTimes;
   bool m_failed = false;
 };
@@ -138,11 +120,11 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
 
   WatchForInterruption();
   Progress progress("extracted", bytes, files, os::StandardErrorIsTerminal());
-  DiskWriter writer(progress, kWriters, kBuffersInFlight, kChunkSize);
-  Extractor extractor(target, writer);
-  const bool complete = extractor.CopyFolder(root, target);
-  const bool written = writer.Finish();
-  if (!complete) {
+  CopyLanes lanes(progress, kLanes);
+  Extractor extractor(target, lanes);
+  const bool walked = extractor.CopyFolder(root, target);
+  const bool written = lanes.Finish();
+  if (!walked || Interrupted()) {
     PrintError("interrupted; the file being written was removed");
     return 130;
   }

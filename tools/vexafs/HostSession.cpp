@@ -7,6 +7,10 @@
 namespace vexa::host {
 
 bool HostSession::Load(const std::string& pluginPath) {
+  // Like a host, the tool keeps its plug-in until it exits. (The native build links our Win32
+  // layer into the plug-in, and the layer's process-wide state, such as its handle table and
+  // zone data, is given back only by the end of the process.)
+  m_library.KeepLoaded();
   if (m_library.Load(pluginPath)) return true;
   m_error = pluginPath + ": " + m_library.error();
   return false;

@@ -1,6 +1,7 @@
 #pragma once
 // One host session: the loaded plug-in, a driver from its factory and, once mounted, the
-// volume of one folder. Destroys the driver before the library is unloaded.
+// volume of one folder. Destroys the driver through its destructor slot; the library stays
+// loaded until the process ends.
 
 #include <string>
 #include "tools/vexafs/OwnedObjects.h"
@@ -22,7 +23,7 @@ class HostSession {
   const std::string& error() const { return m_error; }
 
  private:
-  PluginLibrary m_library;  // declared first: unloaded last
+  PluginLibrary m_library;  // declared first: outlives the driver
   OwnedDriver m_driver;
   IVexaFileSystemVolume* m_volume = nullptr;  // owned by the driver
   IVexaFileSystemEntry* m_root = nullptr;     // owned by the volume

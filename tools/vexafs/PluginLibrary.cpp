@@ -48,7 +48,7 @@ bool Resolve(void* module, const char* name, Fn& out, std::string& error) {
 }  // namespace
 
 PluginLibrary::~PluginLibrary() {
-  if (m_module != nullptr) CloseModule(m_module);
+  if (m_module != nullptr && !m_keepLoaded) CloseModule(m_module);
 }
 
 bool PluginLibrary::Load(const std::string& path) {

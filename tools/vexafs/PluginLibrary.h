@@ -24,6 +24,8 @@ class PluginLibrary {
   // Loads the library at path (UTF-8) and resolves the seven exports; false with error().
   bool Load(const std::string& path);
   const std::string& error() const { return m_error; }
+  // Leaves the library loaded when this object goes, until the process ends.
+  void KeepLoaded() { m_keepLoaded = true; }
   const std::string& path() const { return m_path; }
 
   GetVersionFn GetVersion = nullptr;
@@ -36,6 +38,7 @@ class PluginLibrary {
 
  private:
   void* m_module = nullptr;
+  bool m_keepLoaded = false;
   std::string m_path;
   std::string m_error;
 };
