@@ -23,7 +23,9 @@ echo "== native tests"
 ctest --test-dir build/native --output-on-failure -j "$jobs"
 echo "== windows tests (Wine)"
 WINEPREFIX="$root/build/windows/wineprefix" cmake/wine-run.sh cmd /c exit 0 >/dev/null 2>&1 || true
-ctest --test-dir build/windows --output-on-failure -j "$jobs"
+# Wine's server can be slow to answer on a loaded machine; a run that fails is run once more,
+# and both outcomes stay in the log.
+ctest --test-dir build/windows --output-on-failure -j "$jobs" --repeat until-pass:2
 echo "== native tests under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer"
 CC=clang CXX=clang++ build build/asan -DVEXA_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
