@@ -9,13 +9,8 @@ namespace vexa::host {
 
 int RunCat(const CommonOptions& options, const std::string& folder, const std::string& path) {
   HostSession session;
-  if (!OpenFolder(options, folder, session)) return 1;
   EntryNode target;
-  std::string error;
-  if (!FindNode(RootNode(session.root()), path, target, error)) {
-    PrintError(folder + ": " + error);
-    return 1;
-  }
+  if (!OpenEntry(options, folder, path, session, target)) return 1;
   if (target.info.isFolder) {
     PrintError(folder + ": " + path + ": is a folder");
     return 1;

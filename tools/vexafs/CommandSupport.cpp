@@ -12,4 +12,13 @@ bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSes
   return false;
 }
 
+bool OpenEntry(const CommonOptions& options, const std::string& folder, const std::string& path,
+               HostSession& session, EntryNode& target) {
+  if (!OpenFolder(options, folder, session)) return false;
+  std::string error;
+  if (FindNode(RootNode(session.root()), path, target, error)) return true;
+  PrintError(folder + ": " + error);
+  return false;
+}
+
 }  // namespace vexa::host

@@ -14,4 +14,9 @@ void PrintError(const std::string& message);
 // Loads the plug-in and mounts folder; prints the reason and returns false on failure.
 bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSession& session);
 
+// OpenFolder, then the entry at path below the root (empty: the root) into target; prints
+// the reason and returns false on failure.
+bool OpenEntry(const CommonOptions& options, const std::string& folder, const std::string& path,
+               HostSession& session, EntryNode& target);
+
 }  // namespace vexa::host

@@ -46,13 +46,8 @@ void CollectJson(const EntryNode& node, nlohmann::json& out) {
 
 int RunList(const CommonOptions& options, const std::string& folder, const std::string& path) {
   HostSession session;
-  if (!OpenFolder(options, folder, session)) return 1;
   EntryNode target;
-  std::string error;
-  if (!FindNode(RootNode(session.root()), path, target, error)) {
-    PrintError(folder + ": " + error);
-    return 1;
-  }
+  if (!OpenEntry(options, folder, path, session, target)) return 1;
   std::vector<EntryNode> shown;
   if (target.info.isFolder)
     shown = ListChildren(target);
