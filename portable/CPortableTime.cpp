@@ -1,6 +1,7 @@
 #include "portable/CPortableTime.h"
 
 #include <cstring>
+#include "portable/LocalFields.h"
 #include "portable/TimeConversionBuffers.h"
 #include "portable/TimeRange.h"
 
@@ -23,12 +24,6 @@ int64_t MakeLocalTime(int32_t year, int32_t month, int32_t day, int32_t hour, in
   fields.tm_wday = dayOfWeek;
   fields.tm_isdst = dst;
   return _mktime64(&fields);
-}
-
-// Local broken-down time into a record of the caller; false when the C runtime rejects it.
-bool ToLocalFields(int64_t value, struct tm& fields) {
-  const __time64_t time = value;
-  return IsConvertibleTimeValue(value) && _localtime64_s(&fields, &time) == 0;
 }
 
 struct tm* DeliverFields(struct tm& shared, bool converted, struct tm* out) {

@@ -33,8 +33,8 @@ class CPortableTime {
   int64_t SetFromSystemTime(const SYSTEMTIME& localTime, int32_t dst = -1);
   int64_t GetTime() const { return *m_value; }
 
-  // Broken-down time in the first (local) or second (UTC) shared buffer, copied to out when
-  // given; returns out or the shared buffer, null when the conversion fails.
+  // Broken-down time in this thread's first (local) or second (UTC) shared buffer, copied to
+  // out when given; returns out or the shared buffer, null when the conversion fails.
   struct tm* GetLocalTm(struct tm* out) const;
   struct tm* GetGmtTm(struct tm* out) const;
 

@@ -1,11 +1,11 @@
 #include "portable/TimeConversionBuffers.h"
 
 namespace {
-struct tm g_localTm;
-struct tm g_gmtTm;
-struct tm g_spanTm;
+thread_local struct tm t_localTm;
+thread_local struct tm t_gmtTm;
+thread_local struct tm t_spanTm;
 }  // namespace
 
-struct tm& SharedLocalTm() { return g_localTm; }
-struct tm& SharedGmtTm() { return g_gmtTm; }
-struct tm& SharedSpanTm() { return g_spanTm; }
+struct tm& SharedLocalTm() { return t_localTm; }
+struct tm& SharedGmtTm() { return t_gmtTm; }
+struct tm& SharedSpanTm() { return t_spanTm; }
