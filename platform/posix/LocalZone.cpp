@@ -2,14 +2,22 @@
 
 #include <atomic>
 #include <ctime>
-#include <mutex>
 
 namespace vexa::posix {
 namespace {
 
-void LoadZoneOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { tzset(); });
+// The zone is read once per process; afterwards only the C library's reentrant conversions
+// and the values taken here are used, so any thread may convert at any time.
+struct LoadedZone {
+  int32_t daylightShift;  // seconds between standard and daylight saving time
+};
+
+const LoadedZone& LoadZoneOnce() {
+  static const LoadedZone zone = [] {
+    tzset();
+    return LoadedZone{daylight != 0 ? 3600 : 0};
+  }();
+  return zone;
 }
 
 // The C library's answer; it does not re-read the environment once the zone is loaded.
@@ -103,8 +111,7 @@ int64_t UtcFromLocal(int64_t localSeconds, int daylightRequest) {
     utc = localSeconds - zone.seconds;
   }
   if (daylightRequest >= 0 && zone.daylight != (daylightRequest > 0)) {
-    LoadZoneOnce();
-    const int32_t shift = daylight != 0 ? 3600 : 0;
+    const int32_t shift = LoadZoneOnce().daylightShift;
     utc += zone.daylight ? shift : -shift;
   }
   return utc;

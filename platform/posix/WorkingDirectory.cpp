@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <mutex>
 
@@ -10,8 +11,17 @@
 namespace vexa::posix {
 namespace {
 
+// The text last given to RememberWorkingDirectory. Every path resolution reads it, from any
+// thread: each thread keeps a copy and takes the lock only to refresh it after a change.
 struct Remembered {
   std::mutex lock;
+  std::atomic<uint64_t> version{0};  // counts the changes
+  std::string posixPath;
+  std::u16string text;
+};
+
+struct RememberedCopy {
+  uint64_t version = 0;
   std::string posixPath;
   std::u16string text;
 };
@@ -19,6 +29,18 @@ struct Remembered {
 Remembered& TheRemembered() {
   static Remembered remembered;  // released when the library unloads
   return remembered;
+}
+
+const RememberedCopy& ThisThreadsCopy() {
+  thread_local RememberedCopy copy;
+  Remembered& remembered = TheRemembered();
+  if (copy.version != remembered.version.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> guard(remembered.lock);
+    copy.posixPath = remembered.posixPath;
+    copy.text = remembered.text;
+    copy.version = remembered.version.load(std::memory_order_relaxed);
+  }
+  return copy;
 }
 
 }  // namespace
@@ -41,8 +63,7 @@ std::u16string PosixPathToWin32(const std::string& posixPath) {
 bool WorkingDirectoryWide(std::u16string& directory) {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer) == nullptr) return false;
-  Remembered& remembered = TheRemembered();
-  std::lock_guard<std::mutex> guard(remembered.lock);
+  const RememberedCopy& remembered = ThisThreadsCopy();
   directory = remembered.posixPath == buffer ? remembered.text : PosixPathToWin32(buffer);
   return true;
 }
@@ -52,6 +73,7 @@ void RememberWorkingDirectory(const std::string& posixPath, const std::u16string
   std::lock_guard<std::mutex> guard(remembered.lock);
   remembered.posixPath = posixPath;
   remembered.text = text;
+  remembered.version.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace vexa::posix
