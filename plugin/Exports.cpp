@@ -1,10 +1,12 @@
 // The plug-in's seven exports: its identity and the driver factory.
+#include <atomic>
 #include "plugin/CHDDFileSystemDriver.h"
 #include "plugin/VexaHostInterfaces.h"
 
 namespace {
-// Written only by VEXA_PLUGIN_SetInterfaceVersion; starts at 3 at every load.
-int32_t g_interfaceVersion = 3;
+// Written only by VEXA_PLUGIN_SetInterfaceVersion; starts at 3 at every load. Atomic, as
+// hosts may ask and set it from any thread.
+std::atomic<int32_t> g_interfaceVersion{3};
 
 const wchar16 kPluginType[] = W16("VexaFSDriver");
 const wchar16 kPluginName[] = W16("VexaFS Harddisk Importer");
@@ -12,9 +14,11 @@ const wchar16 kPluginName[] = W16("VexaFS Harddisk Importer");
 
 VEXA_EXPORT int32_t VEXA_PLUGIN_GetVersion() { return 0x10000; }
 
-VEXA_EXPORT int32_t VEXA_PLUGIN_GetInterfaceVersion() { return g_interfaceVersion; }
+VEXA_EXPORT int32_t VEXA_PLUGIN_GetInterfaceVersion() { return g_interfaceVersion.load(std::memory_order_relaxed); }
 
-VEXA_EXPORT void VEXA_PLUGIN_SetInterfaceVersion(int32_t version) { g_interfaceVersion = version; }
+VEXA_EXPORT void VEXA_PLUGIN_SetInterfaceVersion(int32_t version) {
+  g_interfaceVersion.store(version, std::memory_order_relaxed);
+}
 
 VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginType() { return kPluginType; }
 
