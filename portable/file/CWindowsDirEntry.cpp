@@ -18,10 +18,6 @@ bool IsDotEntry(const CBasicString& name) {
          WStrNCmp(name.GetString(), W16(".."), -1) == 0;
 }
 
-// Working-directory buffer of the folder access test, and what the system may fill of it.
-constexpr DWORD kDirectoryBufferSize = 1040;
-constexpr DWORD kDirectoryBufferOffered = 1039;
-
 }  // namespace
 
 CWindowsDirEntry::CWindowsDirEntry(const wchar16* folder, const wchar16* pattern, uint32_t required,
@@ -126,12 +122,14 @@ void CWindowsDirEntry::NormaliseCase(int32_t force) {
 bool CWindowsDirEntry::IsInaccessible(uint32_t attributes, const CBasicString& name) const {
   const CBasicString path = ComposePath(1, 2, m_folder.GetString(), name.GetString());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    WCHAR saved[kDirectoryBufferSize] = {};
-    // A working directory longer than the buffer could not be restored: treat as a failure.
-    const DWORD length = GetCurrentDirectoryW(kDirectoryBufferOffered, saved);
-    if (length == 0 || length >= kDirectoryBufferOffered) return true;
-    if (!SetCurrentDirectoryW(path.GetString())) return true;
-    SetCurrentDirectoryW(saved);
+    // A folder is reached when its listing opens by that name (an empty listing is still
+    // one). The process's working directory is never changed for the test: other threads of
+    // the host resolve relative paths against it.
+    const CBasicString listing = ComposePath(1, 2, path.GetString(), W16("*"));
+    WIN32_FIND_DATAW data;
+    const HANDLE search = FindFirstFileW(listing.GetString(), &data);
+    if (search == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_FILE_NOT_FOUND;
+    FindClose(search);
     return false;
   }
   const HANDLE file = CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr,

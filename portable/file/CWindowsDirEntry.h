@@ -26,8 +26,8 @@ class CWindowsDirEntry : public CDirEntry {
   int32_t FetchNext(CBasicString& shortName, int32_t& creationMissing);
   void ApplyShortName(const CBasicString& shortName);
   void NormaliseCase(int32_t force);
-  // True when the entry cannot be reached by this name (a folder that cannot be entered, a
-  // file that cannot be opened for reading).
+  // True when the entry cannot be reached by this name (a folder whose listing cannot be
+  // opened, a file that cannot be opened for reading).
   bool IsInaccessible(uint32_t attributes, const CBasicString& name) const;
 
   HANDLE m_search;
