@@ -2,6 +2,12 @@
 // The host-facing interfaces, records and codes. This header is the whole contract a host
 // needs: it holds no implementation. Slot order = declaration order (see HostAbi.h for the
 // ABI rules); never reorder, insert or remove an operation.
+//
+// Threads: distinct objects (drivers, volumes, entries, file handles) may be used on different
+// threads at the same time, and every call then gives exactly what it gives on one thread; one
+// object, together with what it owns (a driver its volume and that volume's root entry, a
+// folder entry the child it has handed out), must be used by one thread at a time. A clone
+// belongs to no one but its holder, and the exports may be called from any thread.
 
 #include <cstdint>
 #include "platform/WideChar.h"

@@ -30,6 +30,11 @@ echo "== native tests under AddressSanitizer, UndefinedBehaviorSanitizer and Lea
 CC=clang CXX=clang++ build build/asan -DVEXA_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
+echo "== native tests under ThreadSanitizer"
+# The whole suite, the tests whose threads share the plug-in's process-wide state included;
+# any report fails its test (exit status 66).
+CC=clang CXX=clang++ build build/tsan -DVEXA_SANITIZE=thread
+ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 echo "== bounded fuzz run"
 bash scripts/fuzz.sh 30
 echo "== all tests passed"
