@@ -204,5 +204,26 @@ TEST(FileTransfer, HandlesThatAreNotOpenFilesAreRefused) {
   }
 }
 
+// Handles opened after a close may take the closed one's place; the closed handle, unless the
+// system gave the very same value again, is still refused while the new one works.
+TEST(FileTransfer, ClosedHandleStaysRefusedAfterItsPlaceIsTaken) {
+  TempDir temp;
+  temp.WriteFile(W16("f"), "abc");
+  HANDLE closed = OpenFile(temp.Join(W16("f")), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(closed, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(CloseHandle(closed));
+  ScopedHandle reopened(OpenFile(temp.Join(W16("f")), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+  ASSERT_NE(reopened.Get(), INVALID_HANDLE_VALUE);
+  char buffer[4];
+  DWORD done = 0;
+  if (reopened.Get() != closed) {
+    SetLastError(0);
+    EXPECT_FALSE(ReadFile(closed, buffer, sizeof buffer, &done, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  }
+  ASSERT_TRUE(ReadFile(reopened.Get(), buffer, sizeof buffer, &done, nullptr));
+  EXPECT_EQ(std::string(buffer, done), "abc");
+}
+
 }  // namespace
 }  // namespace vexa::test

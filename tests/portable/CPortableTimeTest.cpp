@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include "portable/CPortableTime.h"
 #include "tests/portable/TimeTestSupport.h"
 
@@ -80,6 +81,29 @@ TEST(PortableTimeValue, SharedBuffersHoldTheNewestResult) {
   EXPECT_EQ(CPortableTimeSpan(93784).GetSeconds(), 4);
   EXPECT_EQ(a->tm_year + 1900, 2001) << "the span has a buffer of its own";
   EXPECT_EQ(gmt->tm_year + 1900, 2024);
+}
+
+// Each thread has buffers of its own: a conversion on another thread neither hands out this
+// thread's buffer nor changes what it holds.
+TEST(PortableTimeValue, SharedBuffersBelongToTheirThread) {
+  const CPortableTime mine(1000000000);
+  struct tm* local = mine.GetLocalTm(nullptr);
+  struct tm* gmt = mine.GetGmtTm(nullptr);
+  ASSERT_NE(local, nullptr);
+  ASSERT_NE(gmt, nullptr);
+  struct tm* otherLocal = nullptr;
+  struct tm* otherGmt = nullptr;
+  std::thread([&] {
+    const CPortableTime other(kSummerStamp);
+    otherLocal = other.GetLocalTm(nullptr);
+    otherGmt = other.GetGmtTm(nullptr);
+    EXPECT_EQ(CPortableTimeSpan(59).GetSeconds(), 59);
+  }).join();
+  EXPECT_NE(otherLocal, local);
+  EXPECT_NE(otherGmt, gmt);
+  EXPECT_EQ(local->tm_year + 1900, 2001);
+  EXPECT_EQ(gmt->tm_year + 1900, 2001);
+  EXPECT_EQ(mine.GetLocalTm(nullptr), local) << "the same thread gets the same buffer again";
 }
 
 TEST(PortableTimeFileTime, ExactInstantAndRange) {

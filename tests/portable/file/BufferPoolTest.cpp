@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 #include <vector>
 #include "platform/Win32.h"
 #include "portable/file/CPortableBufferPool.h"
@@ -69,6 +72,31 @@ TEST_F(BufferPool, ForeignAndRepeatedReleasesChangeNothing) {
   ReleaseAll(buffers);
   EXPECT_EQ(TakeAll().size(), 5u);
   ReleaseAll(buffers);
+}
+
+// Files on several threads take and give back buffers at once: a buffer is never held by two
+// of them at the same time (each marks the buffer it holds and finds its mark intact).
+TEST_F(BufferPool, BuffersTakenOnSeveralThreadsAreNeverShared) {
+  constexpr int kThreads = 8;
+  std::atomic<int> shared{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&shared, t] {
+      for (int round = 0; round < 2000; ++round) {
+        auto* buffer = static_cast<unsigned char*>(CPortableBufferPool::Acquire());
+        if (buffer == nullptr) continue;
+        std::memset(buffer, t + 1, 64);
+        for (int i = 0; i < 64; ++i)
+          if (buffer[i] != t + 1) ++shared;
+        CPortableBufferPool::Release(buffer);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(shared.load(), 0);
+  const std::vector<void*> all = TakeAll();
+  EXPECT_EQ(all.size(), static_cast<size_t>(CPortableBufferPool::kBufferCount)) << "every buffer came back";
+  ReleaseAll(all);
 }
 
 }  // namespace
