@@ -33,8 +33,12 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== native tests under ThreadSanitizer"
 # The whole suite, the tests whose threads share the plug-in's process-wide state included;
 # any report fails its test (exit status 66).
+# This clang's ThreadSanitizer cannot place its shadow memory under the strongest address
+# randomisation of newer kernels, so the tests run without randomisation where that is allowed.
 CC=clang CXX=clang++ build build/tsan -DVEXA_SANITIZE=thread
-ctest --test-dir build/tsan --output-on-failure -j "$jobs"
+fixed=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" -R); fi
+"${fixed[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 echo "== bounded fuzz run"
 bash scripts/fuzz.sh 30
 echo "== all tests passed"
