@@ -47,6 +47,23 @@ TEST(PosixNames, ForbiddenCharactersAndRawBytesListAndOpenUnderTheReportedName) 
   EXPECT_TRUE(std::filesystem::exists(temp.Native() / "x?y\x80"));
 }
 
+// Names that are devices on Windows are ordinary files in a POSIX folder: they are created,
+// written and read back as themselves, with or without an extension.
+TEST(PosixNames, DeviceNamesAreOrdinaryFiles) {
+  TempDir temp;
+  for (const WString& name : {WString(W16("nul")), WString(W16("LPT1")), WString(W16("con.txt")), WString(W16("aux"))}) {
+    SCOPED_TRACE(ToUtf8(name));
+    {
+      ScopedHandle file(OpenFile(temp.Join(name), GENERIC_WRITE, 0, CREATE_NEW));
+      ASSERT_TRUE(file.Valid()) << GetLastError();
+      DWORD done = 0;
+      ASSERT_TRUE(WriteFile(file.Get(), "kept", 4, &done, nullptr));
+    }
+    EXPECT_EQ(temp.ReadFile(name), "kept");
+    EXPECT_EQ(GetFileAttributesW(temp.Join(name).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  }
+}
+
 TEST(PosixNames, SymbolicLinksCarryTheirTargetsAttributes) {
   TempDir temp;
   temp.WriteFile(W16("file"), "12345");
