@@ -350,6 +350,15 @@ test_changes_after_walk_started() {
 
   mkfifo "$WORK/progress"
   tool_command validate "$(sys_path "$tree")"
+  if [ ${#as_user[@]} -gt 0 ]; then
+    # The checkout may be closed to that user (a 0700 home, a mktemp -d folder): it runs copies
+    # of the tool and the plug-in from a folder of the scratch area made readable for it.
+    local copies=$WORK/as-user
+    mkdir -p "$copies"
+    cp "$TOOL" "$PLUGIN" "$copies/"
+    chmod -R a+rX "$copies"
+    CMD=("$copies/$(basename "$TOOL")" --plugin "$copies/$(basename "$PLUGIN")" validate "$tree")
+  fi
   "${as_user[@]}" "${CMD[@]}" >"$WORK/out" 2>"$WORK/progress" &
   local pid=$!
   exec 3<"$WORK/progress"
