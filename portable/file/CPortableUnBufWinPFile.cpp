@@ -23,7 +23,12 @@ uint32_t TransferSizeFor(uint32_t pageSize) {
 
 CPortableUnBufWinPFile::CPortableUnBufWinPFile(const wchar16* path, int32_t openType, uint32_t flags,
                                                IPortableErrorReporter* reporter)
+    : CPortableUnBufWinPFile(path, openType, flags, reporter, false) {}
+
+CPortableUnBufWinPFile::CPortableUnBufWinPFile(const wchar16* path, int32_t openType, uint32_t flags,
+                                               IPortableErrorReporter* reporter, bool createNew)
     : CPortableBaseWinPFile(path, openType, reporter), m_cached(static_cast<int32_t>(flags & PFILE_UNBUF_CACHED)) {
+  m_createPending = createNew;
   DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
   const CBasicString root = GetPathComponent(m_path, 0);
   if (GetDiskFreeSpaceW(root.GetString(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) {
@@ -59,9 +64,12 @@ int32_t CPortableUnBufWinPFile::Open(int32_t openType) {
                            FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr);
     if (m_handle == INVALID_HANDLE_VALUE) Fail(kModule, kOpenRead, static_cast<int32_t>(GetLastError()));
   } else if (openType == PFILE_OPEN_WRITE || openType == PFILE_OPEN_READWRITE) {
-    m_handle = CreateFileW(m_path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    m_handle = CreateFileW(m_path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, m_createPending ? CREATE_NEW : OPEN_ALWAYS,
                            FILE_FLAG_NO_BUFFERING | FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_handle == INVALID_HANDLE_VALUE) Fail(kModule, kOpenWrite, static_cast<int32_t>(GetLastError()));
+    if (m_handle == INVALID_HANDLE_VALUE)
+      Fail(kModule, kOpenWrite, static_cast<int32_t>(GetLastError()));
+    else
+      m_createPending = false;
   } else {
     m_handle = INVALID_HANDLE_VALUE;
     m_lastError = PFILE_ERROR_OPEN_TYPE;

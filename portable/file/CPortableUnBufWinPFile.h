@@ -43,6 +43,11 @@ class CPortableUnBufWinPFile : public CPortableBaseWinPFile {
   virtual int32_t WriteDirect(const void* buffer, uint32_t count, uint32_t* written);
   virtual int32_t FlushCache();
 
+ protected:
+  // createNew: the opening at construction creates the file exclusively (temporary files).
+  CPortableUnBufWinPFile(const wchar16* path, int32_t openType, uint32_t flags, IPortableErrorReporter* reporter,
+                         bool createNew);
+
  private:
   bool CanRead() const { return m_openType == PFILE_OPEN_READ || m_openType == PFILE_OPEN_READWRITE; }
   bool CanWrite() const { return m_openType == PFILE_OPEN_WRITE || m_openType == PFILE_OPEN_READWRITE; }

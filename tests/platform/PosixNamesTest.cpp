@@ -94,6 +94,25 @@ TEST(PosixNames, SymbolicLinksCarryTheirTargetsAttributes) {
   }
 }
 
+// Creating a new file never goes through a link: a link under the name, dangling or not, is
+// an existing name (80), and its target is neither created nor written.
+TEST(PosixNames, CreateNewRefusesLinksWithoutFollowingThem) {
+  TempDir temp;
+  temp.WriteFile(W16("file"), "theirs");
+  std::filesystem::create_symlink("file", temp.Native() / "to-file");
+  std::filesystem::create_symlink("nowhere", temp.Native() / "dangling");
+  for (const char* name : {"to-file", "dangling"}) {
+    for (DWORD access : {GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE, GENERIC_READ}) {
+      SetLastError(0);
+      ScopedHandle file(OpenFile(temp.Join(FromUtf8(name)), access, 0, CREATE_NEW));
+      EXPECT_FALSE(file.Valid()) << name << " " << access;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS)) << name << " " << access;
+    }
+  }
+  EXPECT_EQ(temp.ReadFile(W16("file")), "theirs");
+  EXPECT_FALSE(temp.Exists(W16("nowhere")));
+}
+
 TEST(PosixNames, CreationTimeIsTheBirthTimeWhereTheFileSystemKeepsOne) {
   TempDir temp;
   temp.WriteFile(W16("born"), "x");
