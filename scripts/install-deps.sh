@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need on Debian, only where it is missing.
+# Usage: install-deps.sh [run|test]
+#   run   what the native build of the plug-in and the host tool needs (scripts/run.sh)
+#   test  that and everything the tests need: the cross compiler and Wine, clang and the
+#         sanitizer runtime, the test libraries and the tools the scripts call (the default;
+#         scripts/test.sh)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang googletest libgtest-dev libgmock-dev libbenchmark-dev
+run_packages=(cmake ninja-build g++ libcli11-dev nlohmann-json3-dev libssl-dev)
+test_packages=(clang googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
-  libcli11-dev nlohmann-json3-dev libssl-dev strace valgrind libclang-rt-14-dev
-  util-linux coreutils findutils diffutils jq)
+  strace valgrind libclang-rt-14-dev util-linux coreutils findutils diffutils jq)
+
+case ${1:-test} in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

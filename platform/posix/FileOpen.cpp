@@ -21,12 +21,13 @@ bool IsReadOnlyMode(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH))
 // allow it, since share-mode locks need a readable description.
 int OpenDescriptor(const std::string& path, const ShareRequest& request, int extraFlags) {
   const int base = O_CLOEXEC | O_NOCTTY | extraFlags;
+  // A created file gets the normal permissions whatever access the open asks for.
+  const mode_t mode = (extraFlags & O_CREAT) != 0 ? 0666 : 0;
   if (!request.write) {
-    const int fd = open(path.c_str(), O_RDONLY | base, 0);
+    const int fd = open(path.c_str(), O_RDONLY | base, mode);
     if (fd >= 0 || request.read || errno != EACCES) return fd;
     return open(path.c_str(), O_PATH | O_CLOEXEC);
   }
-  const mode_t mode = (extraFlags & O_CREAT) != 0 ? 0666 : 0;
   const int fd = open(path.c_str(), O_RDWR | base, mode);
   if (fd >= 0 || request.read || errno != EACCES) return fd;
   return open(path.c_str(), O_WRONLY | base, mode);

@@ -33,8 +33,9 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distanceToMove, PLONG distanceTo
     SetLastError(ErrnoToWin32(errno));
     return INVALID_SET_FILE_POINTER;
   }
-  const int64_t target = base + distance;
-  if (target < 0) {
+  // A sum beyond the 64-bit range is refused as a position before the start would be.
+  int64_t target = 0;
+  if (__builtin_add_overflow(base, distance, &target) || target < 0) {
     SetLastError(ERROR_NEGATIVE_SEEK);
     return INVALID_SET_FILE_POINTER;
   }

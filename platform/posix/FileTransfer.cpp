@@ -11,8 +11,9 @@ namespace vexa::posix {
 namespace {
 
 // The checks both directions share. Returns false with the last error set.
-bool CheckTransfer(const FileObject& file, bool allowed, const void* buffer, DWORD count,
+bool CheckTransfer(const FileObject& file, bool write, const void* buffer, DWORD count,
                    const LPDWORD done, const OVERLAPPED* overlapped) {
+  const bool allowed = write ? file.canWrite : file.canRead;
   if (done == nullptr && overlapped == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -22,7 +23,7 @@ bool CheckTransfer(const FileObject& file, bool allowed, const void* buffer, DWO
     return false;
   }
   if (buffer == nullptr && count > 0) {
-    SetLastError(ERROR_NOACCESS);
+    SetLastError(write ? ERROR_INVALID_USER_BUFFER : ERROR_NOACCESS);
     return false;
   }
   if (file.sectorSize != 0) {
@@ -53,7 +54,7 @@ BOOL Run(HANDLE handle, bool write, void* buffer, DWORD count, LPDWORD done,
   if (done != nullptr) *done = 0;
   const auto file = FileObjectFor(handle);
   if (file == nullptr || (!write && FailsByInjection(FaultPoint::Read))) return FALSE;
-  if (!CheckTransfer(*file, write ? file->canWrite : file->canRead, buffer, count, done, overlapped) ||
+  if (!CheckTransfer(*file, write, buffer, count, done, overlapped) ||
       !SeekToOverlapped(file->fd, overlapped))
     return FALSE;
   DWORD total = 0;

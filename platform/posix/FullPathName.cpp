@@ -9,10 +9,7 @@ using namespace vexa::posix;
 
 DWORD WINAPI GetFullPathNameW(LPCWSTR fileName, DWORD bufferLength, LPWSTR buffer,
                               LPWSTR* filePart) {
-  if (fileName == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  if (fileName == nullptr) return 0;  // the last error is left alone, as for an empty name
   std::u16string current;
   if (!WorkingDirectoryWide(current)) current = u"Z:\\";
   std::u16string full;

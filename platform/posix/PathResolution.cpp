@@ -65,6 +65,7 @@ DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
   BuildFullPath(path, current, full);
   std::u16string_view view(full);
   if (view.substr(0, 4) == u"\\\\?\\") view.remove_prefix(4);
+  if (view.substr(0, 4) == u"\\\\.\\") return ERROR_FILE_NOT_FOUND;  // no devices in this namespace here
   if (view.size() < 3 || (view[0] != u'Z' && view[0] != u'z') || view[1] != u':' ||
       !IsPathSeparator(view[2]))
     return ERROR_PATH_NOT_FOUND;

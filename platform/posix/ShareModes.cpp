@@ -34,6 +34,8 @@ ShareRequest ShareRequestFor(DWORD desiredAccess, DWORD shareMode) {
   ShareRequest request;
   const bool all = (desiredAccess & GENERIC_ALL) != 0;
   request.read = all || (desiredAccess & (GENERIC_READ | GENERIC_EXECUTE | FILE_READ_DATA)) != 0;
+  // Running a file reads it: for sharing, execute access is read access.
+  request.shareRead = request.read || (desiredAccess & FILE_EXECUTE) != 0;
   request.write = all || (desiredAccess & (GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0;
   request.remove = all || (desiredAccess & DELETE) != 0;
   request.shareMode = shareMode;
@@ -43,7 +45,7 @@ ShareRequest ShareRequestFor(DWORD desiredAccess, DWORD shareMode) {
 DWORD ClaimShareAccess(int fd, const ShareRequest& request) {
   // An open without data or delete access neither restricts nor is restricted. A descriptor
   // that cannot be read (a file its user may write but not read) cannot carry the locks.
-  if (!request.read && !request.write && !request.remove) return ERROR_SUCCESS;
+  if (!request.shareRead && !request.write && !request.remove) return ERROR_SUCCESS;
   const int mode = fcntl(fd, F_GETFL);
   if (mode < 0 || (mode & O_ACCMODE) == O_WRONLY || (mode & O_PATH) != 0) return ERROR_SUCCESS;
   const struct {
@@ -52,7 +54,7 @@ DWORD ClaimShareAccess(int fd, const ShareRequest& request) {
     Slot hasSlot;
     Slot deniesSlot;
   } kinds[] = {
-      {request.read, (request.shareMode & FILE_SHARE_READ) != 0, kHasRead, kDeniesRead},
+      {request.shareRead, (request.shareMode & FILE_SHARE_READ) != 0, kHasRead, kDeniesRead},
       {request.write, (request.shareMode & FILE_SHARE_WRITE) != 0, kHasWrite, kDeniesWrite},
       {request.remove, (request.shareMode & FILE_SHARE_DELETE) != 0, kHasDelete, kDeniesDelete},
   };

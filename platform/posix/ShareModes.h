@@ -9,7 +9,8 @@
 namespace vexa::posix {
 
 struct ShareRequest {
-  bool read = false;
+  bool read = false;       // reading data
+  bool shareRead = false;  // read access as share modes count it (reading or executing)
   bool write = false;
   bool remove = false;
   DWORD shareMode = 0;

@@ -1,4 +1,5 @@
 // GetTempPathW: the temporary-files folder from the environment.
+#include <algorithm>
 #include <string>
 #include "platform/posix/EnvironmentFolders.h"
 #include "platform/posix/Win32Files.h"
@@ -35,11 +36,13 @@ DWORD WINAPI GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
   std::u16string folder = FullPath(TemporaryFolder());
   if (folder.empty() || folder.back() != u'\\') folder += u'\\';
   if (buffer == nullptr) bufferLength = 0;
+  // The caller's buffer is cleared wherever the path does not reach: all of it when the path
+  // does not fit, the rest after the terminator when it does.
   if (folder.size() >= bufferLength) {
-    if (bufferLength != 0) buffer[0] = 0;
+    std::fill(buffer, buffer + bufferLength, u'\0');
     return static_cast<DWORD>(folder.size() + 1);
   }
   folder.copy(buffer, folder.size());
-  buffer[folder.size()] = 0;
+  std::fill(buffer + folder.size(), buffer + bufferLength, u'\0');
   return static_cast<DWORD>(folder.size());
 }

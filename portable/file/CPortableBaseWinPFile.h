@@ -36,6 +36,10 @@ class CPortableBaseWinPFile : public PFile {
 
   int32_t m_openType;
   int32_t m_lastError = 0;
+  // Set for a temporary file until its first writable open has created the file: that open
+  // refuses a name that exists (a link there is never followed), and until it succeeds the
+  // name is not this object's, so its destruction deletes nothing.
+  bool m_createPending = false;
   HANDLE m_handle = INVALID_HANDLE_VALUE;
   wchar16* m_path;
   IPortableErrorReporter* m_reporter;

@@ -1,5 +1,7 @@
 #include "portable/file/CPortableUnBufWinPFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include "portable/PathHelpers.h"
 #include "portable/file/CPortableBufferPool.h"
@@ -21,7 +23,12 @@ uint32_t TransferSizeFor(uint32_t pageSize) {
 
 CPortableUnBufWinPFile::CPortableUnBufWinPFile(const wchar16* path, int32_t openType, uint32_t flags,
                                                IPortableErrorReporter* reporter)
+    : CPortableUnBufWinPFile(path, openType, flags, reporter, false) {}
+
+CPortableUnBufWinPFile::CPortableUnBufWinPFile(const wchar16* path, int32_t openType, uint32_t flags,
+                                               IPortableErrorReporter* reporter, bool createNew)
     : CPortableBaseWinPFile(path, openType, reporter), m_cached(static_cast<int32_t>(flags & PFILE_UNBUF_CACHED)) {
+  m_createPending = createNew;
   DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
   const CBasicString root = GetPathComponent(m_path, 0);
   if (GetDiskFreeSpaceW(root.GetString(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) {
@@ -37,10 +44,6 @@ CPortableUnBufWinPFile::CPortableUnBufWinPFile(const wchar16* path, int32_t open
   m_pageSize = info.dwPageSize;
   m_transferSize = TransferSizeFor(m_pageSize);
   Open(openType);
-  if (IsOpen()) {
-    uint64_t size = 0;
-    if (CPortableBaseWinPFile::GetSize(&size) == 0) m_logicalSize = static_cast<int64_t>(size);
-  }
 }
 
 CPortableUnBufWinPFile::~CPortableUnBufWinPFile() {
@@ -61,14 +64,33 @@ int32_t CPortableUnBufWinPFile::Open(int32_t openType) {
                            FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr);
     if (m_handle == INVALID_HANDLE_VALUE) Fail(kModule, kOpenRead, static_cast<int32_t>(GetLastError()));
   } else if (openType == PFILE_OPEN_WRITE || openType == PFILE_OPEN_READWRITE) {
-    m_handle = CreateFileW(m_path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    m_handle = CreateFileW(m_path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, m_createPending ? CREATE_NEW : OPEN_ALWAYS,
                            FILE_FLAG_NO_BUFFERING | FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_handle == INVALID_HANDLE_VALUE) Fail(kModule, kOpenWrite, static_cast<int32_t>(GetLastError()));
+    if (m_handle == INVALID_HANDLE_VALUE)
+      Fail(kModule, kOpenWrite, static_cast<int32_t>(GetLastError()));
+    else
+      m_createPending = false;
   } else {
     m_handle = INVALID_HANDLE_VALUE;
     m_lastError = PFILE_ERROR_OPEN_TYPE;
   }
+  if (IsOpen()) MeasureOpenedFile();
   return GetError();
+}
+
+void CPortableUnBufWinPFile::MeasureOpenedFile() {
+  m_writtenEnd = 0;
+  SetLastError(0);
+  DWORD high = 0;
+  const DWORD low = GetFileSize(m_handle, &high);
+  const bool measured = GetLastError() == 0;
+  const int64_t size = static_cast<int64_t>((static_cast<uint64_t>(high) << 32) + low);
+  // Without a length nothing that was on disk may be cut.
+  if (CanWrite()) m_openedSize = measured ? size : INT64_MAX;
+  if (measured && !m_sizeKnown) {
+    m_logicalSize = size;
+    m_sizeKnown = true;
+  }
 }
 
 int32_t CPortableUnBufWinPFile::ReopenKeepingPosition() {
@@ -127,11 +149,13 @@ int32_t CPortableUnBufWinPFile::RawRead(void* buffer, uint32_t count) {
   return 0;
 }
 
-int32_t CPortableUnBufWinPFile::RawWrite(const void* buffer, uint32_t count) {
+int32_t CPortableUnBufWinPFile::RawWrite(int64_t at, const void* buffer, uint32_t count) {
   DWORD done = 0;
   // A short write that the system calls a success leaves no code of its own behind.
   SetLastError(0);
-  if (WriteFile(m_handle, buffer, count, &done, nullptr) && done == count) return 0;
+  const BOOL ok = WriteFile(m_handle, buffer, count, &done, nullptr);
+  if (at + static_cast<int64_t>(done) > m_writtenEnd) m_writtenEnd = at + static_cast<int64_t>(done);
+  if (ok && done == count) return 0;
   const DWORD error = GetLastError();
   return error != 0 ? static_cast<int32_t>(error) : PFILE_ERROR_PRECONDITION;
 }
@@ -151,6 +175,11 @@ int32_t CPortableUnBufWinPFile::Read(void* buffer, uint32_t count, uint32_t* rea
   }
   if (count > 0) std::memset(buffer, 0, count);
   *read = 0;
+  // Until an open has succeeded the logical size is unknown, not 0: open (or fail) first.
+  if (!m_sizeKnown) {
+    const int32_t opened = Open(m_openType);
+    if (opened != 0) return opened;
+  }
   if (m_position >= m_logicalSize)
     count = 0;
   else if (static_cast<int64_t>(count) >= m_logicalSize - m_position)
@@ -222,6 +251,7 @@ int32_t CPortableUnBufWinPFile::Truncate() {
   if (opened != 0) return opened;
   const int64_t position = m_position;
   m_logicalSize = position;
+  m_cutToLogicalSize = true;
   const int32_t result = Commit();
   m_position = position;
   return result;
@@ -239,11 +269,15 @@ int32_t CPortableUnBufWinPFile::Close() {
   }
   if (!CloseHandle(m_handle)) Fail(kModule, kCloseHandle, static_cast<int32_t>(GetLastError()));
   m_handle = INVALID_HANDLE_VALUE;
-  if (m_openType != PFILE_OPEN_READ && result == 0) {
-    // The transfers grow the file in whole sectors; cut it back to the logical size.
+  // The transfers grow the file in whole sectors; that padding is cut back, and only that
+  // (or, after Truncate, everything past the new end).
+  const int64_t end = m_cutToLogicalSize ? m_logicalSize : std::max(m_logicalSize, m_openedSize);
+  const bool cut = m_cutToLogicalSize || m_writtenEnd > end;
+  m_cutToLogicalSize = false;
+  if (m_openType != PFILE_OPEN_READ && result == 0 && cut) {
     CPortableWinPFile trimmer(m_path, PFILE_OPEN_READWRITE, nullptr);
     if (trimmer.GetError() == 0) {
-      trimmer.Seek(PFILE_SEEK_BEGIN, m_logicalSize);
+      trimmer.Seek(PFILE_SEEK_BEGIN, end);
       const int32_t trimmed = trimmer.Truncate();
       if (trimmed != 0) result = trimmed;
     }

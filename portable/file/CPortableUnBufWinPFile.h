@@ -11,7 +11,8 @@ enum : uint32_t { PFILE_UNBUF_CACHED = 1 };
 
 class CPortableUnBufWinPFile : public CPortableBaseWinPFile {
  public:
-  // Opens the file at once and takes the logical size from the disk.
+  // Opens the file at once; the logical size is the file's length at the first open that
+  // succeeds (this one, or a later one when this one fails).
   CPortableUnBufWinPFile(const wchar16* path, int32_t openType, uint32_t flags, IPortableErrorReporter* reporter);
   ~CPortableUnBufWinPFile() override;
 
@@ -24,7 +25,9 @@ class CPortableUnBufWinPFile : public CPortableBaseWinPFile {
   int32_t GetPosition(uint64_t* position) override;
   // Moves the object's own position; no system call.
   int32_t Seek(int32_t origin, int64_t offset) override;
-  // Writes pending data, releases the buffer, closes and trims to the logical size.
+  // Writes pending data, releases the buffer and closes. Trims only the sector padding this
+  // handle's own writes left past the logical size (or what Truncate cut off), never what
+  // was on disk when the handle was opened.
   int32_t Close() override;
   // The size on disk, which exceeds the logical size by the sector padding while a written
   // file is open. Keeps the position when the file has to be opened for the measurement.
@@ -40,6 +43,11 @@ class CPortableUnBufWinPFile : public CPortableBaseWinPFile {
   virtual int32_t WriteDirect(const void* buffer, uint32_t count, uint32_t* written);
   virtual int32_t FlushCache();
 
+ protected:
+  // createNew: the opening at construction creates the file exclusively (temporary files).
+  CPortableUnBufWinPFile(const wchar16* path, int32_t openType, uint32_t flags, IPortableErrorReporter* reporter,
+                         bool createNew);
+
  private:
   bool CanRead() const { return m_openType == PFILE_OPEN_READ || m_openType == PFILE_OPEN_READWRITE; }
   bool CanWrite() const { return m_openType == PFILE_OPEN_WRITE || m_openType == PFILE_OPEN_READWRITE; }
@@ -52,7 +60,11 @@ class CPortableUnBufWinPFile : public CPortableBaseWinPFile {
   // Each returns 0, or the code the failed system call left (-1 when it left none).
   int32_t RawSeek(int64_t offset);
   int32_t RawRead(void* buffer, uint32_t count);
-  int32_t RawWrite(const void* buffer, uint32_t count);
+  // at: the offset the cursor stands at (set by the raw seek before), for the padding record.
+  int32_t RawWrite(int64_t at, const void* buffer, uint32_t count);
+  // After a successful open: the length on disk, kept for the trimming and, at the first
+  // such open, taken as the logical size.
+  void MeasureOpenedFile();
   // Moves the position, a written count and the caller's pointer on by n; raises the
   // logical size to the position when it has passed it.
   void AdvanceWritten(uint32_t n, const unsigned char*& source, uint32_t& count, uint32_t* written);
@@ -68,4 +80,12 @@ class CPortableUnBufWinPFile : public CPortableBaseWinPFile {
   uint32_t m_pageSize = 0;
   int64_t m_position = 0;
   int32_t m_cached;
+  // Whether the logical size has been taken from the disk yet (an open has succeeded).
+  bool m_sizeKnown = false;
+  // The file's length on disk when the handle was opened for writing, and the furthest end
+  // that this handle's sector writes reached: the close cuts only between the two.
+  int64_t m_openedSize = 0;
+  int64_t m_writtenEnd = 0;
+  // Set by Truncate: the close cuts the file to the logical size whatever was there.
+  bool m_cutToLogicalSize = false;
 };

@@ -63,20 +63,20 @@ int32_t CPortableUnBufWinPFile::WriteDirect(const void* buffer, uint32_t count, 
     const uint32_t n = count < m_sectorSize - offset ? count : m_sectorSize - offset;
     std::memcpy(m_buffer + offset, source, n);
     if (const int32_t e = RawSeek(start)) return Fail(kModule, kWriteHeadSeekBack, e);
-    if (const int32_t e = RawWrite(m_buffer, m_sectorSize)) return Fail(kModule, kWriteHead, e);
+    if (const int32_t e = RawWrite(start, m_buffer, m_sectorSize)) return Fail(kModule, kWriteHead, e);
     AdvanceWritten(n, source, count, written);
   }
   while (count >= m_sectorSize) {
     const uint32_t n = PieceSize(count);
     std::memcpy(m_buffer, source, n);
-    if (const int32_t e = RawWrite(m_buffer, n)) return Fail(kModule, kWriteMiddle, e);
+    if (const int32_t e = RawWrite(m_position, m_buffer, n)) return Fail(kModule, kWriteMiddle, e);
     AdvanceWritten(n, source, count, written);
   }
   if (count > 0) {
     if (const int32_t e = RawRead(m_buffer, m_sectorSize)) return Fail(kModule, kWriteTailRead, e);
     std::memcpy(m_buffer, source, count);
     if (const int32_t e = RawSeek(m_position)) return Fail(kModule, kWriteTailSeekBack, e);
-    if (const int32_t e = RawWrite(m_buffer, m_sectorSize)) return Fail(kModule, kWriteTail, e);
+    if (const int32_t e = RawWrite(m_position, m_buffer, m_sectorSize)) return Fail(kModule, kWriteTail, e);
     AdvanceWritten(count, source, count, written);
   }
   return 0;

@@ -61,8 +61,13 @@ int32_t CPortableWinPFile::Open(int32_t openType) {
     m_lastError = PFILE_ERROR_OPEN_TYPE;
     return GetError();
   }
-  m_handle = CreateFileW(m_path, flags.access, flags.share, nullptr, flags.disposition, flags.flags, nullptr);
-  if (m_handle == INVALID_HANDLE_VALUE) Fail(kWinPFileModule, flags.line, static_cast<int32_t>(GetLastError()));
+  const bool createNew = m_createPending && openType != PFILE_OPEN_READ;
+  m_handle = CreateFileW(m_path, flags.access, flags.share, nullptr, createNew ? CREATE_NEW : flags.disposition,
+                         flags.flags, nullptr);
+  if (m_handle == INVALID_HANDLE_VALUE)
+    Fail(kWinPFileModule, flags.line, static_cast<int32_t>(GetLastError()));
+  else if (createNew)
+    m_createPending = false;
   return GetError();
 }
 

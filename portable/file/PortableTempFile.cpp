@@ -18,9 +18,10 @@ PFile* CreatePortableTempFile(const wchar16* folder, uint32_t flags) {
   for (int32_t i = 0; i < kNameTries; ++i) {
     CBasicString name;
     FormatString(name, kNameTemplate, prefix.GetString(), i);
-    // Completes the trailing placeholders to a name that does not exist yet; a failure shows
-    // as the open's error below.
-    _wmktemp_s(name.GetBuffer(), static_cast<size_t>(name.GetCapacity()));
+    // Completes the trailing placeholders to a name that does not exist yet. When every
+    // completion is taken, this counter's names are used up. The name can still be taken
+    // before the file is made, so the file objects create it exclusively.
+    if (_wmktemp_s(name.GetBuffer(), static_cast<size_t>(name.GetCapacity())) != 0) continue;
     PFile* file = nullptr;
     if (flags & PFILE_TEMP_UNBUFFERED)
       file = new CTmpUnBufWinPFile(name.GetString(), PFILE_OPEN_WRITE, 0, nullptr);

@@ -18,4 +18,8 @@ void CheckDrivers(const PluginExports* exports);
    the entries and the file handles. */
 void CheckTree(const PluginExports* exports);
 
+/* The same tree made in a share (share: "\\\\server\\name"), mounted as a folder below the
+   share root; then the share root itself mounted, the tree found as its child and walked. */
+void CheckShareTree(const PluginExports* exports, const wchar_t* share);
+
 #endif

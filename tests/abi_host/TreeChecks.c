@@ -150,6 +150,57 @@ static void CheckMountedTree(const PluginExports* exports, const wchar_t* root) 
   }
 }
 
+/* The name the system gives a share root: as a search for it lists it, or else (where no
+   folder lists a share root) its path. */
+static void ShareRootName(const wchar_t* share, wchar_t* name) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(share, &found);
+  _snwprintf(name, kTreePathCapacity, L"%ls", search != INVALID_HANDLE_VALUE ? found.cFileName : share);
+  name[kTreePathCapacity - 1] = 0;
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+/* The share root mounted: its name, its one child (the tree's folder) with the child's whole
+   tree walked and read through the share's paths. */
+static void CheckMountedShareRoot(const PluginExports* exports, const wchar_t* share, const wchar_t* tree) {
+  void* driver = exports->CreateDriver();
+  if (!CHECK(driver != NULL)) return;
+  void* configure = Driver_FindExtension(driver, kConfigureHDFolder);
+  if (CHECK(configure != NULL) && CHECK_INT(Configure_SetFolder(configure, share), 0)) {
+    wchar_t name[kTreePathCapacity];
+    ShareRootName(share, name);
+    void* volume = Driver_GetVolume(driver, 0);
+    void* root = volume != NULL ? CheckVolume(volume, name) : NULL;
+    if (CHECK(root != NULL)) {
+      CheckEntryConstants(root);
+      CheckEntryInformation(root, share, NULL);
+      void* child = NULL;
+      CHECK_INT(Entry_GetFirstChild(root, &child), 0);
+      if (CHECK(child != NULL)) {
+        CHECK_TEXT(Entry_GetName(child), wcsrchr(tree, L'\\') + 1);
+        CheckEntryInformation(child, tree, NULL);
+        TreeWalk walk = {tree, {0}, {NULL}, {NULL}, 0};
+        WalkFolder(&walk, child, L"");
+        for (size_t i = 0; i < walk.kept; ++i) DestroyHandle(walk.keptHandles[i]);
+        CHECK_INT(Entry_GetNextChild(root, &child), 0);
+        CHECK_PTR(child, NULL); /* the tree is all the share holds */
+      }
+    }
+  }
+  DestroyThroughSlot(driver, kDriverDestructor, driver, "driver of the share root");
+}
+
+void CheckShareTree(const PluginExports* exports, const wchar_t* share) {
+  wchar_t parent[kTreePathCapacity], root[kTreePathCapacity];
+  _snwprintf(parent, kTreePathCapacity, L"%ls\\", share);
+  parent[kTreePathCapacity - 1] = 0;
+  if (CHECK(MakeTreeIn(parent, root))) CheckMountedTree(exports, root);
+  /* That walk read every file and listed every folder, which moved their access times: the
+     share root is walked over the tree made anew. */
+  if (CHECK(MakeTreeIn(parent, root))) CheckMountedShareRoot(exports, share, root);
+  RemoveTree(root);
+}
+
 void CheckTree(const PluginExports* exports) {
   wchar_t root[kTreePathCapacity];
   if (CHECK(MakeTree(root))) CheckMountedTree(exports, root);

@@ -108,11 +108,15 @@ static int SetTimes(const wchar_t* path, const TreeNode* node) {
 }
 
 int MakeTree(wchar_t* root) {
-  size_t count = 0;
-  const TreeNode* nodes = TreeNodes(&count);
   wchar_t temp[kTreePathCapacity];
   if (GetTempPathW(kTreePathCapacity, temp) == 0) return 0;
-  _snwprintf(root, kTreePathCapacity, L"%lsvexa-abi-tree-%lu", temp,
+  return MakeTreeIn(temp, root);
+}
+
+int MakeTreeIn(const wchar_t* parent, wchar_t* root) {
+  size_t count = 0;
+  const TreeNode* nodes = TreeNodes(&count);
+  _snwprintf(root, kTreePathCapacity, L"%lsvexa-abi-tree-%lu", parent,
              (unsigned long)GetCurrentProcessId());
   root[kTreePathCapacity - 1] = 0;
   RemoveTree(root);

@@ -34,6 +34,9 @@ uint8_t TreeContentByte(const TreeNode* node, uint32_t offset);
    to root (kTreePathCapacity characters). Returns 0 on failure. */
 int MakeTree(wchar_t* root);
 
+/* The same in the folder parent (ending in a separator). */
+int MakeTreeIn(const wchar_t* parent, wchar_t* root);
+
 /* Removes everything MakeTree made. */
 void RemoveTree(const wchar_t* root);
 

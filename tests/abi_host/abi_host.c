@@ -2,19 +2,23 @@
    file, resolves the exports by name and drives every object only through raw vtable slot
    numbers with the platform compiler's conventions.
 
-   usage: abi_host <plug-in DLL> driver|tree
+   usage: abi_host <plug-in DLL> driver|tree|share SHARE
      driver  identity exports, drivers and their configuration extension
-     tree    a generated folder tree mounted, walked and read */
+     tree    a generated folder tree mounted, walked and read
+     share   the same tree made in the share SHARE ("\\\\server\\name"), mounted below the share
+             root, then the share root itself */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <windows.h>
 
 #include "HostChecks.h"
 #include "HostRuns.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (strcmp(argv[2], "driver") != 0 && strcmp(argv[2], "tree") != 0)) {
-    fprintf(stderr, "usage: abi_host <plug-in DLL> driver|tree\n");
+  const int share = argc == 4 && strcmp(argv[2], "share") == 0;
+  if (!share && (argc != 3 || (strcmp(argv[2], "driver") != 0 && strcmp(argv[2], "tree") != 0))) {
+    fprintf(stderr, "usage: abi_host <plug-in DLL> driver|tree|share SHARE\n");
     return 2;
   }
   /* A Windows host runs without TZ, and the C runtime then takes the system's zone. Under
@@ -28,6 +32,10 @@ int main(int argc, char** argv) {
   if (strcmp(argv[2], "driver") == 0) {
     CheckIdentity(&exports);
     CheckDrivers(&exports);
+  } else if (share) {
+    wchar_t shareRoot[MAX_PATH];
+    if (MultiByteToWideChar(CP_UTF8, 0, argv[3], -1, shareRoot, MAX_PATH) == 0) return 2;
+    CheckShareTree(&exports, shareRoot);
   } else {
     CheckTree(&exports);
   }

@@ -2,6 +2,7 @@
 // handle's independence from the tree that opened it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include "hdd/CHDDFileSystemVolume.h"
@@ -90,6 +91,8 @@ TEST_F(FileHandle, SeekFromEveryOrigin) {
       {3, -7, 3, StatusOk, 3},   {-1, 0, -1, StatusFailed, 3},
       {-4, 1, -1, StatusFailed, 3}, {-11, 2, -1, StatusFailed, 3},
       {25, 0, 25, StatusOk, 25}, {0, 1, 25, StatusOk, 25}, {1, 0, 1, StatusOk, 1},
+      // Beyond the 64-bit range from the end or from the position: refused, not wrapped.
+      {INT64_MAX - 3, 2, -1, StatusFailed, 1}, {INT64_MAX, 1, -1, StatusFailed, 1},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(testing::Message() << step.distance << " from " << step.origin);

@@ -1,6 +1,9 @@
 // ReadFile, WriteFile, SetFilePointer, GetFileSize, SetEndOfFile and CloseHandle.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace vexa::test {
@@ -88,6 +91,25 @@ TEST(FileTransfer, TransfersNeedTheAccessTheHandleWasOpenedWith) {
   EXPECT_EQ(temp.ReadFile(W16("f")), "data");
 }
 
+// A null buffer with a count is refused: writing with 1784, reading with 998.
+TEST(FileTransfer, NullBufferWithACountIsRefused) {
+  TempDir temp;
+  temp.WriteFile(W16("f"), "data");
+  ScopedHandle file(OpenReadWrite(temp, W16("f")));
+  ASSERT_TRUE(file.Valid());
+  DWORD done = 7;
+  SetLastError(0);
+  EXPECT_FALSE(WriteFile(file.Get(), nullptr, 3, &done, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_USER_BUFFER));
+  EXPECT_EQ(done, 0u);
+  SetLastError(0);
+  EXPECT_FALSE(ReadFile(file.Get(), nullptr, 3, &done, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOACCESS));
+  EXPECT_TRUE(WriteFile(file.Get(), nullptr, 0, &done, nullptr)) << "nothing to write needs no buffer";
+  file.Reset();
+  EXPECT_EQ(temp.ReadFile(W16("f")), "data");
+}
+
 // Changing the end of file needs write-data access, so Windows refuses it with 5.
 // Known difference: Wine reports 87, the truncation's own refusal of a read-only descriptor.
 TEST(FileTransfer, SetEndOfFileNeedsWriteAccess) {
@@ -133,6 +155,30 @@ TEST(FileTransfer, FilePointerMovesFromEachOriginAndNeverBeforeTheStart) {
   // A refused move leaves the pointer where it was.
   LONG high = 0;
   EXPECT_EQ(SetFilePointer(file.Get(), 0, &high, FILE_CURRENT), 150u);
+}
+
+// A distance that takes the position past the 64-bit range from the current position or the
+// end is refused, and the pointer stays.
+TEST(FileTransfer, FilePointerPastTheSixtyFourBitRangeIsRefused) {
+  TempDir temp;
+  temp.WriteFile(W16("seven"), "1234567");
+  ScopedHandle file(OpenReadWrite(temp, W16("seven")));
+  ASSERT_TRUE(file.Valid());
+  LONG high = 0;
+  ASSERT_EQ(SetFilePointer(file.Get(), 5, &high, FILE_BEGIN), 5u);
+  const int64_t distances[] = {INT64_MAX - 3, INT64_MAX};
+  for (DWORD method : {DWORD{FILE_CURRENT}, DWORD{FILE_END}}) {
+    for (int64_t distance : distances) {
+      SCOPED_TRACE(std::to_string(method) + " " + std::to_string(distance));
+      high = static_cast<LONG>(distance >> 32);
+      SetLastError(0);
+      EXPECT_EQ(SetFilePointer(file.Get(), static_cast<LONG>(static_cast<uint32_t>(distance)), &high, method),
+                INVALID_SET_FILE_POINTER);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+    }
+  }
+  high = 0;
+  EXPECT_EQ(SetFilePointer(file.Get(), 0, &high, FILE_CURRENT), 5u);
 }
 
 // Sparse files above 4 GiB: the high halves of positions and sizes.

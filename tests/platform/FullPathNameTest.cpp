@@ -1,6 +1,8 @@
 // GetFullPathNameW: a string function over the current directory that never looks at the disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace vexa::test {
@@ -68,6 +70,18 @@ TEST_F(FullPathName, FormsOfPathsBecomeAbsolute) {
   for (const auto& c : cases) {
     if (c.wineDiffers && RunningOnWine()) continue;
     EXPECT_EQ(ToUtf8(FullPath(c.path)), ToUtf8(c.expected)) << ToUtf8(c.path);
+  }
+}
+
+// No name: 0, the buffer untouched and the last error left as it was.
+TEST_F(FullPathName, NullOrEmptyNameFailsLeavingTheErrorAlone) {
+  for (const WCHAR* name : {static_cast<const WCHAR*>(nullptr), W16("")}) {
+    WCHAR buffer[8];
+    std::fill(buffer, buffer + 8, W16('#'));
+    SetLastError(0xBAD);
+    EXPECT_EQ(GetFullPathNameW(name, 8, buffer, nullptr), 0u) << (name == nullptr ? "null" : "empty");
+    EXPECT_EQ(GetLastError(), 0xBADu) << (name == nullptr ? "null" : "empty");
+    EXPECT_EQ(WString(buffer, 8), WString(8, W16('#')));
   }
 }
 

@@ -47,6 +47,23 @@ TEST(PosixNames, ForbiddenCharactersAndRawBytesListAndOpenUnderTheReportedName) 
   EXPECT_TRUE(std::filesystem::exists(temp.Native() / "x?y\x80"));
 }
 
+// Names that are devices on Windows are ordinary files in a POSIX folder: they are created,
+// written and read back as themselves, with or without an extension.
+TEST(PosixNames, DeviceNamesAreOrdinaryFiles) {
+  TempDir temp;
+  for (const WString& name : {WString(W16("nul")), WString(W16("LPT1")), WString(W16("con.txt")), WString(W16("aux"))}) {
+    SCOPED_TRACE(ToUtf8(name));
+    {
+      ScopedHandle file(OpenFile(temp.Join(name), GENERIC_WRITE, 0, CREATE_NEW));
+      ASSERT_TRUE(file.Valid()) << GetLastError();
+      DWORD done = 0;
+      ASSERT_TRUE(WriteFile(file.Get(), "kept", 4, &done, nullptr));
+    }
+    EXPECT_EQ(temp.ReadFile(name), "kept");
+    EXPECT_EQ(GetFileAttributesW(temp.Join(name).c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  }
+}
+
 TEST(PosixNames, SymbolicLinksCarryTheirTargetsAttributes) {
   TempDir temp;
   temp.WriteFile(W16("file"), "12345");
@@ -75,6 +92,25 @@ TEST(PosixNames, SymbolicLinksCarryTheirTargetsAttributes) {
     }
     EXPECT_TRUE(listed) << c.name;
   }
+}
+
+// Creating a new file never goes through a link: a link under the name, dangling or not, is
+// an existing name (80), and its target is neither created nor written.
+TEST(PosixNames, CreateNewRefusesLinksWithoutFollowingThem) {
+  TempDir temp;
+  temp.WriteFile(W16("file"), "theirs");
+  std::filesystem::create_symlink("file", temp.Native() / "to-file");
+  std::filesystem::create_symlink("nowhere", temp.Native() / "dangling");
+  for (const char* name : {"to-file", "dangling"}) {
+    for (DWORD access : {GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE, GENERIC_READ}) {
+      SetLastError(0);
+      ScopedHandle file(OpenFile(temp.Join(FromUtf8(name)), access, 0, CREATE_NEW));
+      EXPECT_FALSE(file.Valid()) << name << " " << access;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS)) << name << " " << access;
+    }
+  }
+  EXPECT_EQ(temp.ReadFile(W16("file")), "theirs");
+  EXPECT_FALSE(temp.Exists(W16("nowhere")));
 }
 
 TEST(PosixNames, CreationTimeIsTheBirthTimeWhereTheFileSystemKeepsOne) {

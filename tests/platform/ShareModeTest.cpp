@@ -30,6 +30,9 @@ const ShareCase kShareCases[] = {
     {"open without data access is not restricted", R, 0, 0, 0, true},
     {"delete access needs shared deleting", R, SR, DELETE, SR | SW, false},
     {"delete access with shared deleting", R, SR | SD, DELETE, SR | SW, true},
+    {"execute access counts as reading", R, 0, FILE_EXECUTE, 0, false},
+    {"execute access after a writer that does not share reading", W, SW, FILE_EXECUTE, SR | SW, false},
+    {"reader after an exclusive executer", FILE_EXECUTE, 0, R, SR, false},
 };
 
 TEST(ShareMode, SecondOpenOfOneProcessFollowsTheFirstOpensShareMode) {

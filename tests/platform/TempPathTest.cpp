@@ -56,6 +56,24 @@ TEST(TempPath, SmallBufferGetsTheSizeItNeeds) {
   EXPECT_EQ(WString(buffer), folder.Path() + W16("\\"));
 }
 
+// The caller's buffer holds nothing but the path: the rest after the terminator is cleared,
+// and all of it when the path does not fit.
+TEST(TempPath, BufferIsClearedWhereThePathDoesNotReach) {
+  TempDir folder;
+  ScopedEnvironment tmp("TMP", ToUtf8(folder.Path()).c_str());
+  const DWORD needed = static_cast<DWORD>(folder.Path().size() + 2);  // with backslash and terminator
+  for (DWORD size : {needed + 40, needed, needed - 1, DWORD{1}}) {
+    SCOPED_TRACE(size);
+    WString buffer(size + 8, W16('#'));
+    const DWORD length = GetTempPathW(size, &buffer[0]);
+    const DWORD cleared = size >= needed ? size - length : size;
+    const size_t from = size >= needed ? length : 0;
+    EXPECT_EQ(length, size >= needed ? needed - 1 : needed);
+    EXPECT_EQ(buffer.substr(from, cleared), WString(cleared, W16('\0')));
+    EXPECT_EQ(buffer.substr(size), WString(8, W16('#'))) << "wrote past the buffer";
+  }
+}
+
 #if !defined(_WIN32)
 TEST(TempPathNative, PosixFoldersReadAsDriveZ) {
   ScopedEnvironment temp("TEMP", nullptr);

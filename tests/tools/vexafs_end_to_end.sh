@@ -350,6 +350,15 @@ test_changes_after_walk_started() {
 
   mkfifo "$WORK/progress"
   tool_command validate "$(sys_path "$tree")"
+  if [ ${#as_user[@]} -gt 0 ]; then
+    # The checkout may be closed to that user (a 0700 home, a mktemp -d folder): it runs copies
+    # of the tool and the plug-in from a folder of the scratch area made readable for it.
+    local copies=$WORK/as-user
+    mkdir -p "$copies"
+    cp "$TOOL" "$PLUGIN" "$copies/"
+    chmod -R a+rX "$copies"
+    CMD=("$copies/$(basename "$TOOL")" --plugin "$copies/$(basename "$PLUGIN")" validate "$tree")
+  fi
   "${as_user[@]}" "${CMD[@]}" >"$WORK/out" 2>"$WORK/progress" &
   local pid=$!
   exec 3<"$WORK/progress"
@@ -384,6 +393,44 @@ test_changes_after_walk_started() {
   local note=""
   $permission_checked || note=" (read permission: not checkable here, the tool runs with full rights)"
   finish "changes made after the walk started are reported$note"
+}
+
+# A share root and a folder below it (Windows build): Wine serves \\server\share from the
+# folder that $WINEPREFIX/dosdevices/unc/server/share links to, so the tree is served as a
+# share of its own for this run and shown, read and validated through the share's name.
+test_share_root() {
+  local tree=$1 share=vexa-e2e-$$
+  local link=$WINEPREFIX/dosdevices/unc/localhost/$share
+  mkdir -p "$(dirname "$link")" && ln -sfn "$tree" "$link"
+  local root="\\\\localhost\\$share" spelling
+  for spelling in "$root" "$root\\" "//localhost/$share"; do
+    vexafs tree --json "$spelling" >"$WORK/tree.json" 2>"$WORK/err"
+    expect_rc "tree --json '$spelling'" $? 0
+    expect_jq "tree --json '$spelling': the root is named as the share" \
+      "map(select(.path == \"\")) | length == 1 and .[0].name == \"$share\"" "$WORK/tree.json"
+    jq -r '.[].path' "$WORK/tree.json" | LC_ALL=C sort >"$WORK/actual"
+    { echo; (cd "$tree" && find . -mindepth 1 -printf '%P\n'); } | LC_ALL=C sort >"$WORK/expected"
+    expect_same "tree --json '$spelling': the children's paths" "$WORK/expected" "$WORK/actual"
+  done
+  vexafs tree "$root\\docs" >"$WORK/out" 2>"$WORK/err"
+  expect_rc "tree of a folder below the share root" $? 0
+  expect "tree of a folder below the share root: its name" test "$(head -1 "$WORK/out")" = docs
+  expect_match "tree of a folder below the share root: its children" "$WORK/out" '^(├|└)── deep$'
+  local path
+  for path in bin/big.bin 'docs\readme.txt'; do
+    vexafs cat "$root" "$path" >"$WORK/out" 2>"$WORK/err"
+    expect_rc "cat $path from the share" $? 0
+    expect "cat $path from the share is byte-identical" cmp -s "$tree/${path//\\//}" "$WORK/out"
+  done
+  vexafs cat "$root\\docs\\deep" deeper/leaf.txt >"$WORK/out" 2>"$WORK/err"
+  expect "cat below a folder below the share root" cmp -s "$tree/docs/deep/deeper/leaf.txt" "$WORK/out"
+  for path in "$root" "$root\\docs"; do
+    vexafs validate "$path" >"$WORK/out" 2>"$WORK/err"
+    expect_rc "validate $path" $? 0
+    expect_line "validate $path" "$WORK/out" "the plug-in agrees with the disk"
+  done
+  rm -f "$link"
+  finish "a share root and a folder below it are shown, read and validated through the share's name"
 }
 
 # Plug-in faults (reference plug-in only): kind -> path -> the line validate must print.
@@ -435,6 +482,8 @@ if vexafs ls "$(sys_path "$TREE")" >/dev/null 2>"$WORK/err"; then
   test_manifest "$TREE"
   test_changes_after_walk_started
   if $REFERENCE; then test_plugin_faults "$TREE"; fi
+  # (The reference plug-in, built on the C++ library's paths, mounts no share root.)
+  if $UNDER_WINE && ! $REFERENCE; then test_share_root "$TREE"; fi
 else
   failed=$((failed + 1))
   echo "not ok - mount: $(cat "$WORK/err")"

@@ -64,9 +64,9 @@ TEST(BadName, OpensFailWithTheSystemsCode) {
       uint32_t count = 0;
       EXPECT_EQ(file.Write("x", 1, &count), expected);
       EXPECT_EQ(count, 0u);
-      // The unbuffered file knows a logical size of 0 and so has nothing to read.
+      // Neither kind has opened the file, so a read tries the open again and fails the same way.
       char buffer[2];
-      EXPECT_EQ(file.Read(buffer, 2, &count), mode & PFILE_MODE_UNBUFFERED ? 0 : expected);
+      EXPECT_EQ(file.Read(buffer, 2, &count), expected);
       EXPECT_EQ(file.GetStatus(), expected);
     }
     EXPECT_FALSE(installed.reporter.records.empty());
