@@ -119,9 +119,8 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) 
   if (FailsByInjection(FaultPoint::DirectoryStep)) return INVALID_HANDLE_VALUE;
   if (fileName == nullptr || fileName[0] == 0) return FailSearch(ERROR_PATH_NOT_FOUND);
   // "." and ".." fold first, as in every path; the last component is the pattern.
-  std::u16string current, whole;
-  if (!WorkingDirectoryWide(current)) current = u"Z:\\";
-  BuildFullPath(fileName, current, whole);
+  std::u16string whole;
+  BuildFullPath(fileName, CurrentDirectoryFor(fileName), whole);
   const size_t split = whole.rfind(u'\\');
   const std::u16string pattern = whole.substr(split + 1);
   if (pattern.empty()) return FailSearch(ERROR_FILE_NOT_FOUND);

@@ -13,10 +13,8 @@ DWORD WINAPI GetFullPathNameW(LPCWSTR fileName, DWORD bufferLength, LPWSTR buffe
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::u16string current;
-  if (!WorkingDirectoryWide(current)) current = u"Z:\\";
   std::u16string full;
-  if (!BuildFullPath(fileName, current, full)) return 0;  // an empty name, as the real API has it
+  if (!BuildFullPath(fileName, CurrentDirectoryFor(fileName), full)) return 0;  // an empty name, as the real API has it
   if (buffer == nullptr || bufferLength <= full.size()) return static_cast<DWORD>(full.size() + 1);
   std::memcpy(buffer, full.c_str(), (full.size() + 1) * sizeof(WCHAR));
   if (filePart != nullptr) {
