@@ -1,6 +1,7 @@
 // FindFirstFileW / FindNextFileW / FindClose over readdir(3) and statx(2): one directory
 // read step and one statx (two for a symbolic link) per entry reported, and in a folder marked
-// as holding entries with kept attribute bits, one look-up of those bits.
+// as holding entries with kept attribute bits, one look-up of those bits. "." is reported
+// from the statx that finds the folder.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@ class SearchObject : public HandleObject {
   }
   DIR* dir = nullptr;                // null for a one-entry search
   std::u16string pattern;
+  struct statx folderInfo {};        // what "." reports
   int pendingDots = 0;               // "." and ".." still to report, as Windows lists them
   std::u16string name;               // reused for every entry
   std::string entryPath;             // the folder's POSIX path and '/', then each entry's name
@@ -42,17 +44,23 @@ bool CopyName(const std::u16string& name, WIN32_FIND_DATAW& data) {
   return true;
 }
 
+// Fills data from the entry's own statx and, for a link, its target's, reported as name, with
+// its kept bits read from fullPath unless that is null.
+bool Fill(const struct statx& own, const struct statx* target, const char* fullPath,
+          std::string_view posixName, const std::u16string& name, WIN32_FIND_DATAW& data) {
+  const DWORD stored = fullPath != nullptr ? ReadStoredAttributes(fullPath) : 0;
+  FillFindData(own, target, posixName, stored, data);
+  return CopyName(name, data);
+}
+
 // Fills data from the entry statPath (relative to dirfd) whose own POSIX name is posixName,
-// reported as name, with its kept bits read from fullPath unless that is null. False when it
-// vanished.
+// as Fill does. False when it vanished.
 bool Report(int dirfd, const char* statPath, const char* fullPath, std::string_view posixName,
             const std::u16string& name, WIN32_FIND_DATAW& data) {
   struct statx own, target;
   bool haveTarget = false;
   if (!StatEntry(dirfd, statPath, own, target, haveTarget)) return false;
-  const DWORD stored = fullPath != nullptr ? ReadStoredAttributes(fullPath) : 0;
-  FillFindData(own, haveTarget ? &target : nullptr, posixName, stored, data);
-  return CopyName(name, data);
+  return Fill(own, haveTarget ? &target : nullptr, fullPath, posixName, name, data);
 }
 
 // Reports the entry posixName of the search's folder as search.name. The bits of "." and ".."
@@ -64,6 +72,8 @@ bool ReportEntry(SearchObject& search, const char* posixName, bool dots, WIN32_F
     search.entryPath += posixName;
     fullPath = search.entryPath.c_str();
   }
+  if (posixName[0] == '.' && posixName[1] == 0)
+    return Fill(search.folderInfo, nullptr, fullPath, posixName, search.name, data);
   return Report(dirfd(search.dir), posixName, fullPath, posixName, search.name, data);
 }
 
@@ -128,9 +138,10 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) 
   std::string folder;
   if (const DWORD error = ResolvePath(folderText.c_str(), folder); error != ERROR_SUCCESS)
     return FailSearch(error);
-  struct stat folderInfo;
-  if (stat(folder.c_str(), &folderInfo) != 0) return FailSearch(ERROR_PATH_NOT_FOUND);
-  if (!S_ISDIR(folderInfo.st_mode)) return FailSearch(ERROR_INVALID_NAME);  // as Wine reports it
+  struct statx folderInfo;
+  if (statx(AT_FDCWD, folder.c_str(), AT_STATX_DONT_SYNC, kEntryStatxMask, &folderInfo) != 0)
+    return FailSearch(ERROR_PATH_NOT_FOUND);
+  if (!S_ISDIR(folderInfo.stx_mode)) return FailSearch(ERROR_INVALID_NAME);  // as Wine reports it
 
   if (!HasWildcards(pattern)) return FindOne(whole.c_str(), *findFileData);
 
@@ -138,6 +149,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) 
   search->dir = opendir(folder.c_str());
   if (search->dir == nullptr) return FailSearch(ErrnoToWin32(errno));
   search->pattern = pattern;
+  search->folderInfo = folderInfo;
   search->entryPath = folder == "/" ? folder : folder + '/';
   search->folderLength = search->entryPath.size();
   search->marked = FolderMayHoldStoredAttributes(folder.c_str());
