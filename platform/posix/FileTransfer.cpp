@@ -1,9 +1,10 @@
-// ReadFile and WriteFile: straight to read(2)/write(2), with the sector rule of unbuffered
-// handles.
+// ReadFile and WriteFile: straight to read(2) (placed for a fast copy)/write(2), with the
+// sector rule of unbuffered handles.
 #include <unistd.h>
 
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
+#include "platform/posix/PlacedRead.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/Win32Files.h"
 
@@ -88,7 +89,7 @@ using namespace vexa::posix;
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
                      LPOVERLAPPED overlapped) {
   return Run(file, false, buffer, bytesToRead, bytesRead, overlapped,
-             [](int fd, char* data, DWORD n) { return read(fd, data, n); });
+             [](int fd, char* data, DWORD n) { return PlacedRead(fd, data, n); });
 }
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
