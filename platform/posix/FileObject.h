@@ -21,6 +21,10 @@ class FileObject : public HandleObject {
   // Non-zero for FILE_FLAG_NO_BUFFERING handles: the unit that every transfer's file
   // offset, byte count and buffer address must be a multiple of.
   DWORD sectorSize = 0;
+  // Where the next transfer starts: only this handle's own transfers and seeks move its
+  // description's position. Used to place reads; were it ever wrong, reads would be slower,
+  // never different.
+  off_t position = 0;
 };
 
 // The file object of a handle; sets ERROR_INVALID_HANDLE and returns null when it is none.

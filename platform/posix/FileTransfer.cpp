@@ -40,10 +40,13 @@ bool CheckTransfer(const FileObject& file, bool allowed, const void* buffer, DWO
 }
 
 // Moves to the overlapped offset of a synchronous transfer, which then goes on from there.
-bool SeekToOverlapped(int fd, const OVERLAPPED* overlapped) {
+bool SeekToOverlapped(FileObject& file, const OVERLAPPED* overlapped) {
   if (overlapped == nullptr) return true;
   const off_t offset = static_cast<off_t>((uint64_t(overlapped->OffsetHigh) << 32) | overlapped->Offset);
-  if (lseek(fd, offset, SEEK_SET) >= 0) return true;
+  if (lseek(file.fd, offset, SEEK_SET) >= 0) {
+    file.position = offset;
+    return true;
+  }
   SetLastError(ErrnoToWin32(errno));
   return false;
 }
@@ -55,11 +58,11 @@ BOOL Run(HANDLE handle, bool write, void* buffer, DWORD count, LPDWORD done,
   const auto file = FileObjectFor(handle);
   if (file == nullptr || (!write && FailsByInjection(FaultPoint::Read))) return FALSE;
   if (!CheckTransfer(*file, write ? file->canWrite : file->canRead, buffer, count, done, overlapped) ||
-      !SeekToOverlapped(file->fd, overlapped))
+      !SeekToOverlapped(*file, overlapped))
     return FALSE;
   DWORD total = 0;
   while (total < count) {
-    const ssize_t n = transfer(file->fd, static_cast<char*>(buffer) + total, count - total);
+    const ssize_t n = transfer(*file, static_cast<char*>(buffer) + total, count - total);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       if (done != nullptr) *done = total;
@@ -68,6 +71,7 @@ BOOL Run(HANDLE handle, bool write, void* buffer, DWORD count, LPDWORD done,
     }
     if (n == 0) break;  // end of file
     total += static_cast<DWORD>(n);
+    file->position += n;
   }
   if (done != nullptr) *done = total;
   if (overlapped != nullptr) {
@@ -89,11 +93,13 @@ using namespace vexa::posix;
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
                      LPOVERLAPPED overlapped) {
   return Run(file, false, buffer, bytesToRead, bytesRead, overlapped,
-             [](int fd, char* data, DWORD n) { return PlacedRead(fd, data, n); });
+             [](FileObject& file, char* data, DWORD n) {
+               return PlacedRead(file.fd, data, n, file.position);
+             });
 }
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                       LPOVERLAPPED overlapped) {
   return Run(file, true, const_cast<void*>(buffer), bytesToWrite, bytesWritten, overlapped,
-             [](int fd, char* data, DWORD n) { return write(fd, data, n); });
+             [](FileObject& file, char* data, DWORD n) { return write(file.fd, data, n); });
 }

@@ -21,10 +21,8 @@ constexpr size_t kShiftedMinimum = 64 * 1024;
 
 }  // namespace
 
-ssize_t PlacedRead(int fd, char* buffer, size_t count) {
+ssize_t PlacedRead(int fd, char* buffer, size_t count, off_t position) {
   if (count < kShiftedMinimum) return read(fd, buffer, count);
-  const off_t position = lseek(fd, 0, SEEK_CUR);
-  if (position < 0) return read(fd, buffer, count);  // a pipe or the like: no position
   const uintptr_t distance =
       (reinterpret_cast<uintptr_t>(buffer) - static_cast<uintptr_t>(position)) % kPage;
   if (distance == 0 || distance >= kShortDistance) return read(fd, buffer, count);
