@@ -70,8 +70,10 @@ BOOL Run(HANDLE handle, bool write, void* buffer, DWORD count, LPDWORD done,
       return FALSE;
     }
     if (n == 0) break;  // end of file
+    const bool shortRead = static_cast<DWORD>(n) < count - total;
     total += static_cast<DWORD>(n);
     file->position += n;
+    if (!write && shortRead && file->sizeAtOpen >= 0 && file->position >= file->sizeAtOpen) break;
   }
   if (done != nullptr) *done = total;
   if (overlapped != nullptr) {
