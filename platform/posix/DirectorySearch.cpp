@@ -1,7 +1,8 @@
 // FindFirstFileW / FindNextFileW / FindClose over readdir(3) and statx(2): one directory
 // read step and one statx (two for a symbolic link) per entry reported, and in a folder marked
 // as holding entries with kept attribute bits, one look-up of those bits. "." is reported
-// from the statx that finds the folder.
+// from the statx that finds the folder and the one listing of its attribute names that tells
+// whether it is marked.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,7 +29,8 @@ class SearchObject : public HandleObject {
   }
   DIR* dir = nullptr;                // null for a one-entry search
   std::u16string pattern;
-  struct statx folderInfo {};        // what "." reports
+  struct statx folderInfo {};        // what "." reports, with folderStored
+  DWORD folderStored = 0;
   int pendingDots = 0;               // "." and ".." still to report, as Windows lists them
   std::u16string name;               // reused for every entry
   std::string entryPath;             // the folder's POSIX path and '/', then each entry's name
@@ -45,35 +47,36 @@ bool CopyName(const std::u16string& name, WIN32_FIND_DATAW& data) {
 }
 
 // Fills data from the entry's own statx and, for a link, its target's, reported as name, with
-// its kept bits read from fullPath unless that is null.
-bool Fill(const struct statx& own, const struct statx* target, const char* fullPath,
+// the bits kept for it.
+bool Fill(const struct statx& own, const struct statx* target, DWORD stored,
           std::string_view posixName, const std::u16string& name, WIN32_FIND_DATAW& data) {
-  const DWORD stored = fullPath != nullptr ? ReadStoredAttributes(fullPath) : 0;
   FillFindData(own, target, posixName, stored, data);
   return CopyName(name, data);
 }
 
 // Fills data from the entry statPath (relative to dirfd) whose own POSIX name is posixName,
-// as Fill does. False when it vanished.
+// reported as name, with its kept bits read from fullPath unless that is null. False when it
+// vanished.
 bool Report(int dirfd, const char* statPath, const char* fullPath, std::string_view posixName,
             const std::u16string& name, WIN32_FIND_DATAW& data) {
   struct statx own, target;
   bool haveTarget = false;
   if (!StatEntry(dirfd, statPath, own, target, haveTarget)) return false;
-  return Fill(own, haveTarget ? &target : nullptr, fullPath, posixName, name, data);
+  const DWORD stored = fullPath != nullptr ? ReadStoredAttributes(fullPath) : 0;
+  return Fill(own, haveTarget ? &target : nullptr, stored, posixName, name, data);
 }
 
 // Reports the entry posixName of the search's folder as search.name. The bits of "." and ".."
 // are kept in the folders above, which are not marked for this one: they are always read.
 bool ReportEntry(SearchObject& search, const char* posixName, bool dots, WIN32_FIND_DATAW& data) {
+  if (posixName[0] == '.' && posixName[1] == 0)  // the folder, as read when the search began
+    return Fill(search.folderInfo, nullptr, search.folderStored, posixName, search.name, data);
   const char* fullPath = nullptr;
   if (search.marked || dots) {
     search.entryPath.resize(search.folderLength);
     search.entryPath += posixName;
     fullPath = search.entryPath.c_str();
   }
-  if (posixName[0] == '.' && posixName[1] == 0)
-    return Fill(search.folderInfo, nullptr, fullPath, posixName, search.name, data);
   return Report(dirfd(search.dir), posixName, fullPath, posixName, search.name, data);
 }
 
@@ -152,7 +155,9 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) 
   search->folderInfo = folderInfo;
   search->entryPath = folder == "/" ? folder : folder + '/';
   search->folderLength = search->entryPath.size();
-  search->marked = FolderMayHoldStoredAttributes(folder.c_str());
+  const FolderAttributes own = ReadFolderAttributes(folder.c_str());
+  search->marked = own.marked;
+  search->folderStored = own.stored;
   search->pendingDots = folder == "/" ? 0 : 2;  // a drive root lists no "." or ".."
   if (!NextMatch(*search, *findFileData)) return FailSearch(ERROR_FILE_NOT_FOUND);
   return RegisterHandle(std::move(search));

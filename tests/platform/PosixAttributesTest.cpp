@@ -8,6 +8,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <map>
+#include <string>
+
 #include "platform/posix/WorkingDirectory.h"
 #include "tests/platform/PlatformTestSupport.h"
 
@@ -71,6 +74,32 @@ TEST(PosixAttributes, BitsSetThroughALinkAreListedBesideTheLinkAndTheTarget) {
     } while (FindNextFileW(search, &data));
     FindClose(search);
     EXPECT_EQ(listed, c.attributes) << ToUtf8(c.name);
+  }
+}
+
+// A folder's own bits and its mark are found among other programs' extended attributes,
+// however many names they add.
+TEST(PosixAttributes, FolderBitsAreFoundAmongOtherAttributes) {
+  for (int others : {0, 1, 40}) {
+    TempDir temp;
+    temp.MakeDir(W16("folder"));
+    temp.WriteFile(W16("folder\\file"), "x");
+    const std::string folder = (temp.Native() / "folder").string();
+    for (int k = 0; k < others; ++k) {
+      const std::string name = "user.another-program.setting-number-" + std::to_string(k);
+      ASSERT_EQ(setxattr(folder.c_str(), name.c_str(), "1", 1, 0), 0);
+    }
+    ASSERT_TRUE(SetFileAttributesW(temp.Join(W16("folder")).c_str(), FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(SetFileAttributesW(temp.Join(W16("folder\\file")).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(temp.Join(W16("folder\\*")).c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::map<WString, DWORD> listed;
+    do listed[data.cFileName] = data.dwFileAttributes;
+    while (FindNextFileW(search, &data));
+    FindClose(search);
+    EXPECT_EQ(listed[W16(".")], FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM) << others;
+    EXPECT_EQ(listed[W16("file")], FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN) << others;
   }
 }
 
