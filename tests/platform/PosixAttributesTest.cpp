@@ -4,7 +4,6 @@
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "platform/posix/WorkingDirectory.h"
 #include "tests/platform/PlatformTestSupport.h"
+#include "tests/platform/RunAsNobody.h"
 
 namespace vexa::test {
 namespace {
@@ -159,19 +159,10 @@ TEST(PosixAttributes, OwnersChangeTheBitsOfTheirReadOnlyEntries) {
   }
   // Root may write anything: the case runs as an unprivileged owner of the folder and of the
   // one that holds it (whose mark a folder's bits need) in a child process.
-  constexpr uid_t kNobody = 65534;
   ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(chown(temp.Native().c_str(), kNobody, kNobody), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
-    _exit(ChangeBitsOfReadOnlyEntries(folder));
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed step (100: privileges not dropped)";
+  EXPECT_EQ(ExitCodeAsNobody([&] { return ChangeBitsOfReadOnlyEntries(folder); }), 0)
+      << "failed step (100: privileges not dropped)";
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/posix/WorkingDirectory.h"
 #include "tests/platform/PlatformTestSupport.h"
+#include "tests/platform/RunAsNobody.h"
 
 namespace vexa::test {
 namespace {
@@ -39,18 +39,9 @@ TEST(PosixShareMode, FileWritableButNotReadableOpensForWriting) {
     return;
   }
   // Root may read anything: the case runs as the file's unprivileged owner in a child.
-  constexpr uid_t kNobody = 65534;
   ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
-    _exit(WriteThroughTwoHandles(path));
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed step (100: privileges not dropped)";
+  EXPECT_EQ(ExitCodeAsNobody([&] { return WriteThroughTwoHandles(path); }), 0)
+      << "failed step (100: privileges not dropped)";
   struct stat info;
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_size, 2);
