@@ -1,9 +1,8 @@
-// FindFirstFileW / FindNextFileW / FindClose over readdir(3) and statx(2): one directory
+// FindFirstFileW / FindNextFileW / FindClose over getdents64(2) and statx(2): one directory
 // read step and one statx (two for a symbolic link) per entry reported, and in a folder marked
 // as holding entries with kept attribute bits, one look-up of those bits. "." is reported
 // from the statx that finds the folder and the one listing of its attribute names that tells
 // whether it is marked.
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "platform/posix/EntryInfo.h"
 #include "platform/posix/FaultInjection.h"
+#include "platform/posix/FolderEntries.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/HandleTable.h"
 #include "platform/posix/PosixPath.h"
@@ -24,10 +24,7 @@ namespace {
 
 class SearchObject : public HandleObject {
  public:
-  ~SearchObject() override {
-    if (dir != nullptr) closedir(dir);
-  }
-  DIR* dir = nullptr;                // null for a one-entry search
+  std::unique_ptr<FolderEntries> entries;  // null for a one-entry search
   std::u16string pattern;
   struct statx folderInfo {};        // what "." reports, with folderStored
   DWORD folderStored = 0;
@@ -77,7 +74,7 @@ bool ReportEntry(SearchObject& search, const char* posixName, bool dots, WIN32_F
     search.entryPath += posixName;
     fullPath = search.entryPath.c_str();
   }
-  return Report(dirfd(search.dir), posixName, fullPath, posixName, search.name, data);
+  return Report(search.entries->Descriptor(), posixName, fullPath, posixName, search.name, data);
 }
 
 bool NextMatch(SearchObject& search, WIN32_FIND_DATAW& data) {
@@ -87,8 +84,7 @@ bool NextMatch(SearchObject& search, WIN32_FIND_DATAW& data) {
     if (MatchesPattern(search.pattern, search.name) && ReportEntry(search, dots, true, data))
       return true;
   }
-  while (const dirent* entry = readdir(search.dir)) {
-    const char* posixName = entry->d_name;
+  while (const char* posixName = search.entries->Next()) {
     if (posixName[0] == '.' && (posixName[1] == 0 || (posixName[1] == '.' && posixName[2] == 0)))
       continue;
     search.name.clear();
@@ -149,8 +145,9 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) 
   if (!HasWildcards(pattern)) return FindOne(whole.c_str(), *findFileData);
 
   auto search = std::make_shared<SearchObject>();
-  search->dir = opendir(folder.c_str());
-  if (search->dir == nullptr) return FailSearch(ErrnoToWin32(errno));
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return FailSearch(ErrnoToWin32(errno));
+  search->entries = std::make_unique<FolderEntries>(fd);
   search->pattern = pattern;
   search->folderInfo = folderInfo;
   search->entryPath = folder == "/" ? folder : folder + '/';
@@ -174,7 +171,7 @@ BOOL WINAPI FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findFileData) {
     return FALSE;
   }
   if (FailsByInjection(FaultPoint::DirectoryStep)) return FALSE;
-  if (search->dir == nullptr || !NextMatch(*search, *findFileData)) {
+  if (search->entries == nullptr || !NextMatch(*search, *findFileData)) {
     SetLastError(ERROR_NO_MORE_FILES);
     return FALSE;
   }
