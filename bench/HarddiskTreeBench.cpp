@@ -215,13 +215,18 @@ int main(int argc, char** argv) {
   const long long smallPeak = PeakHeapOfWalk(small, count);
   const uint64_t smallEntries = count.entries;
   const long long bigPeak = PeakHeapOfWalk(big, count);  // also warms the caches
-  const double walk = TimeWalk(big, runs, count);
-  const double find = TimeCommand(
-      "find '" + big.string() + "' -printf '%s %T@ %A@ %C@\\n' > /dev/null", runs);
-  std::printf("walk:  %llu entries (%llu bytes) in %.3f s through the plug-in, find %.3f s: "
-              "ratio %.2f (goal <= 1.0)\n",
+  const std::string find = "find '" + big.string() + "' -printf '%s %T@ %A@ %C@\\n' > /dev/null";
+  const auto walks = Alternate(2 * runs + 1, {
+      [&] { return TimeWalk(big, 1, count); },
+      [&] { return TimeCommand(find, 1); },
+  });
+  std::printf("walk:  %llu entries (%llu bytes), %d alternated runs: through the plug-in median "
+              "%.3f s (%.3f-%.3f), find %.3f s (%.3f-%.3f): ratio %.2f (%.2f-%.2f) (goal <= 1.0)\n",
               static_cast<unsigned long long>(count.entries),
-              static_cast<unsigned long long>(count.bytes), walk, find, walk / find);
+              static_cast<unsigned long long>(count.bytes), 2 * runs + 1, Median(walks[0]),
+              walks[0].front(), walks[0].back(), Median(walks[1]), walks[1].front(),
+              walks[1].back(), Median(walks[0]) / Median(walks[1]),
+              walks[0].front() / walks[1].back(), walks[0].back() / walks[1].front());
   std::printf("walk peak heap: %lld bytes for %llu entries, %lld bytes for %llu entries\n",
               smallPeak, static_cast<unsigned long long>(smallEntries), bigPeak,
               static_cast<unsigned long long>(count.entries));
