@@ -43,14 +43,6 @@ bool CopyName(const std::u16string& name, WIN32_FIND_DATAW& data) {
   return true;
 }
 
-// Fills data from the entry's own statx and, for a link, its target's, reported as name, with
-// the bits kept for it.
-bool Fill(const struct statx& own, const struct statx* target, DWORD stored,
-          std::string_view posixName, const std::u16string& name, WIN32_FIND_DATAW& data) {
-  FillFindData(own, target, posixName, stored, data);
-  return CopyName(name, data);
-}
-
 // Fills data from the entry statPath (relative to dirfd) whose own POSIX name is posixName,
 // reported as name, with its kept bits read from fullPath unless that is null. False when it
 // vanished.
@@ -60,14 +52,17 @@ bool Report(int dirfd, const char* statPath, const char* fullPath, std::string_v
   bool haveTarget = false;
   if (!StatEntry(dirfd, statPath, own, target, haveTarget)) return false;
   const DWORD stored = fullPath != nullptr ? ReadStoredAttributes(fullPath) : 0;
-  return Fill(own, haveTarget ? &target : nullptr, stored, posixName, name, data);
+  FillFindData(own, haveTarget ? &target : nullptr, posixName, stored, data);
+  return CopyName(name, data);
 }
 
 // Reports the entry posixName of the search's folder as search.name. The bits of "." and ".."
 // are kept in the folders above, which are not marked for this one: they are always read.
 bool ReportEntry(SearchObject& search, const char* posixName, bool dots, WIN32_FIND_DATAW& data) {
-  if (posixName[0] == '.' && posixName[1] == 0)  // the folder, as read when the search began
-    return Fill(search.folderInfo, nullptr, search.folderStored, posixName, search.name, data);
+  if (posixName[0] == '.' && posixName[1] == 0) {  // the folder, as read when the search began
+    FillFindData(search.folderInfo, nullptr, posixName, search.folderStored, data);
+    return CopyName(search.name, data);
+  }
   const char* fullPath = nullptr;
   if (search.marked || dots) {
     search.entryPath.resize(search.folderLength);
