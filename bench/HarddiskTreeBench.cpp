@@ -1,7 +1,9 @@
 // Benchmark (figures, not a test): a host's walk of a generated tree of 100,000 files in
 // 1,000 folders through the plug-in's interfaces (every child, its size and three times)
 // against find over the same tree, and reading a 1 GiB file through a file handle in 1 MiB
-// reads against dd. Prints both ratios and the walk's peak memory for two tree sizes.
+// reads against dd, into a buffer from malloc (as a host gets one: 16 bytes past a page) and
+// into a page-aligned one. Runs alternate; prints medians, spreads and ratios, and the walk's
+// peak memory for two tree sizes.
 //
 // Usage: bench_hdd_tree [scratch folder] [profile]
 //   scratch folder: default the system's temporary folder; trees are kept there for reuse
@@ -9,11 +11,13 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 #include "plugin/CHDDFileSystemDriver.h"
@@ -134,9 +138,9 @@ double TimeCommand(const std::string& command, int runs) {
   return best;
 }
 
-double TimeHandleRead(const fs::path& file, int runs, uint64_t& total) {
+double TimeHandleRead(const fs::path& file, int runs, char* buffer, uint64_t& total) {
+  constexpr uint64_t kChunk = 1 << 20;
   double best = 1e30;
-  std::vector<char> buffer(1 << 20);
   for (int run = 0; run < runs; ++run) {
     IVexaMediumDriver* driver = new CHDDFileSystemDriver;
     auto* configure = static_cast<IVexaFSMediumExtConfigureHDFolder*>(
@@ -155,7 +159,7 @@ double TimeHandleRead(const fs::path& file, int runs, uint64_t& total) {
     const auto start = Clock::now();
     total = 0;
     for (;;) {
-      const int64_t n = handle->Read(buffer.data(), buffer.size());
+      const int64_t n = handle->Read(buffer, kChunk);
       if (n <= 0) break;
       total += static_cast<uint64_t>(n);
     }
@@ -164,6 +168,25 @@ double TimeHandleRead(const fs::path& file, int runs, uint64_t& total) {
     if (seconds < best) best = seconds;
   }
   return best;
+}
+
+// Seconds of each of several timed actions, run in turn round after round so that a change
+// of the machine's load hits all of them alike.
+std::vector<std::vector<double>> Alternate(int rounds, const std::vector<std::function<double()>>& actions) {
+  std::vector<std::vector<double>> seconds(actions.size());
+  for (int round = 0; round < rounds; ++round)
+    for (size_t k = 0; k < actions.size(); ++k) seconds[k].push_back(actions[k]());
+  for (auto& series : seconds) std::sort(series.begin(), series.end());
+  return seconds;
+}
+
+double Median(const std::vector<double>& sorted) { return sorted[sorted.size() / 2]; }
+
+void PrintRead(const char* what, const std::vector<double>& sorted, const std::vector<double>& dd) {
+  std::printf("read:  %-40s median %.3f s (%.3f-%.3f), %.0f MiB/s: speed ratio to dd %.2f "
+              "(%.2f-%.2f)\n",
+              what, Median(sorted), sorted.front(), sorted.back(), 1024.0 / Median(sorted),
+              Median(dd) / Median(sorted), dd.front() / sorted.back(), dd.back() / sorted.front());
 }
 
 }  // namespace
@@ -192,26 +215,41 @@ int main(int argc, char** argv) {
   const long long smallPeak = PeakHeapOfWalk(small, count);
   const uint64_t smallEntries = count.entries;
   const long long bigPeak = PeakHeapOfWalk(big, count);  // also warms the caches
-  const double walk = TimeWalk(big, runs, count);
-  const double find = TimeCommand(
-      "find '" + big.string() + "' -printf '%s %T@ %A@ %C@\\n' > /dev/null", runs);
-  std::printf("walk:  %llu entries (%llu bytes) in %.3f s through the plug-in, find %.3f s: "
-              "ratio %.2f (goal <= 1.0)\n",
+  const std::string find = "find '" + big.string() + "' -printf '%s %T@ %A@ %C@\\n' > /dev/null";
+  const auto walks = Alternate(2 * runs + 1, {
+      [&] { return TimeWalk(big, 1, count); },
+      [&] { return TimeCommand(find, 1); },
+  });
+  std::printf("walk:  %llu entries (%llu bytes), %d alternated runs: through the plug-in median "
+              "%.3f s (%.3f-%.3f), find %.3f s (%.3f-%.3f): ratio %.2f (%.2f-%.2f) (goal <= 1.0)\n",
               static_cast<unsigned long long>(count.entries),
-              static_cast<unsigned long long>(count.bytes), walk, find, walk / find);
+              static_cast<unsigned long long>(count.bytes), 2 * runs + 1, Median(walks[0]),
+              walks[0].front(), walks[0].back(), Median(walks[1]), walks[1].front(),
+              walks[1].back(), Median(walks[0]) / Median(walks[1]),
+              walks[0].front() / walks[1].back(), walks[0].back() / walks[1].front());
   std::printf("walk peak heap: %lld bytes for %llu entries, %lld bytes for %llu entries\n",
               smallPeak, static_cast<unsigned long long>(smallEntries), bigPeak,
               static_cast<unsigned long long>(count.entries));
 
   uint64_t total = 0;
-  TimeHandleRead(file, 1, total);  // warm the page cache
-  const double read = TimeHandleRead(file, runs, total);
-  const double dd =
-      TimeCommand("dd if='" + file.string() + "' of=/dev/null bs=1M status=none", runs);
-  std::printf("read:  %llu bytes in %.3f s (%.0f MiB/s) through a file handle, dd %.3f s "
-              "(%.0f MiB/s): speed ratio %.2f (goal >= 0.95)\n",
-              static_cast<unsigned long long>(total), read, 1024.0 / read, dd, 1024.0 / dd,
-              dd / read);
+  std::vector<char> fromMalloc(1 << 20);
+  char* aligned = static_cast<char*>(std::aligned_alloc(4096, 1 << 20));
+  TimeHandleRead(file, 1, aligned, total);  // warm the page cache
+  const std::string dd = "dd if='" + file.string() + "' of=/dev/null bs=1M status=none";
+  const auto reads = Alternate(2 * runs + 1, {
+      [&] { return TimeHandleRead(file, 1, fromMalloc.data(), total); },
+      [&] { return TimeHandleRead(file, 1, aligned, total); },
+      [&] { return TimeCommand(dd, 1); },
+  });
+  std::printf("read:  %llu bytes in 1 MiB reads, %d alternated runs (goal: ratio >= 0.95)\n",
+              static_cast<unsigned long long>(total), 2 * runs + 1);
+  char what[64];
+  std::snprintf(what, sizeof what, "handle, buffer from malloc (page + %u)",
+                static_cast<unsigned>(reinterpret_cast<uintptr_t>(fromMalloc.data()) % 4096));
+  PrintRead(what, reads[0], reads[2]);
+  PrintRead("handle, page-aligned buffer", reads[1], reads[2]);
+  PrintRead("dd bs=1M", reads[2], reads[2]);
+  std::free(aligned);
   std::printf("(stamp checksum %lld)\n", static_cast<long long>(count.seconds));
   return 0;
 }

@@ -1,7 +1,8 @@
-// FindFirstFileW / FindNextFileW / FindClose over readdir(3) and statx(2): one directory
+// FindFirstFileW / FindNextFileW / FindClose over getdents64(2) and statx(2): one directory
 // read step and one statx (two for a symbolic link) per entry reported, and in a folder marked
-// as holding entries with kept attribute bits, one look-up of those bits.
-#include <dirent.h>
+// as holding entries with kept attribute bits, one look-up of those bits. "." is reported
+// from the statx that finds the folder and the one listing of its attribute names that tells
+// whether it is marked.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/posix/EntryInfo.h"
 #include "platform/posix/FaultInjection.h"
+#include "platform/posix/FolderEntries.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/HandleTable.h"
 #include "platform/posix/PosixPath.h"
@@ -22,11 +24,10 @@ namespace {
 
 class SearchObject : public HandleObject {
  public:
-  ~SearchObject() override {
-    if (dir != nullptr) closedir(dir);
-  }
-  DIR* dir = nullptr;                // null for a one-entry search
+  std::unique_ptr<FolderEntries> entries;  // null for a one-entry search
   std::u16string pattern;
+  struct statx folderInfo {};        // what "." reports, with folderStored
+  DWORD folderStored = 0;
   int pendingDots = 0;               // "." and ".." still to report, as Windows lists them
   std::u16string name;               // reused for every entry
   std::string entryPath;             // the folder's POSIX path and '/', then each entry's name
@@ -58,13 +59,17 @@ bool Report(int dirfd, const char* statPath, const char* fullPath, std::string_v
 // Reports the entry posixName of the search's folder as search.name. The bits of "." and ".."
 // are kept in the folders above, which are not marked for this one: they are always read.
 bool ReportEntry(SearchObject& search, const char* posixName, bool dots, WIN32_FIND_DATAW& data) {
+  if (posixName[0] == '.' && posixName[1] == 0) {  // the folder, as read when the search began
+    FillFindData(search.folderInfo, nullptr, posixName, search.folderStored, data);
+    return CopyName(search.name, data);
+  }
   const char* fullPath = nullptr;
   if (search.marked || dots) {
     search.entryPath.resize(search.folderLength);
     search.entryPath += posixName;
     fullPath = search.entryPath.c_str();
   }
-  return Report(dirfd(search.dir), posixName, fullPath, posixName, search.name, data);
+  return Report(search.entries->Descriptor(), posixName, fullPath, posixName, search.name, data);
 }
 
 bool NextMatch(SearchObject& search, WIN32_FIND_DATAW& data) {
@@ -74,8 +79,7 @@ bool NextMatch(SearchObject& search, WIN32_FIND_DATAW& data) {
     if (MatchesPattern(search.pattern, search.name) && ReportEntry(search, dots, true, data))
       return true;
   }
-  while (const dirent* entry = readdir(search.dir)) {
-    const char* posixName = entry->d_name;
+  while (const char* posixName = search.entries->Next()) {
     if (posixName[0] == '.' && (posixName[1] == 0 || (posixName[1] == '.' && posixName[2] == 0)))
       continue;
     search.name.clear();
@@ -119,9 +123,8 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) 
   if (FailsByInjection(FaultPoint::DirectoryStep)) return INVALID_HANDLE_VALUE;
   if (fileName == nullptr || fileName[0] == 0) return FailSearch(ERROR_PATH_NOT_FOUND);
   // "." and ".." fold first, as in every path; the last component is the pattern.
-  std::u16string current, whole;
-  if (!WorkingDirectoryWide(current)) current = u"Z:\\";
-  BuildFullPath(fileName, current, whole);
+  std::u16string whole;
+  BuildFullPath(fileName, CurrentDirectoryFor(fileName), whole);
   const size_t split = whole.rfind(u'\\');
   const std::u16string pattern = whole.substr(split + 1);
   if (pattern.empty()) return FailSearch(ERROR_FILE_NOT_FOUND);
@@ -129,19 +132,24 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) 
   std::string folder;
   if (const DWORD error = ResolvePath(folderText.c_str(), folder); error != ERROR_SUCCESS)
     return FailSearch(error);
-  struct stat folderInfo;
-  if (stat(folder.c_str(), &folderInfo) != 0) return FailSearch(ERROR_PATH_NOT_FOUND);
-  if (!S_ISDIR(folderInfo.st_mode)) return FailSearch(ERROR_INVALID_NAME);  // as Wine reports it
+  struct statx folderInfo;
+  if (statx(AT_FDCWD, folder.c_str(), AT_STATX_DONT_SYNC, kEntryStatxMask, &folderInfo) != 0)
+    return FailSearch(ERROR_PATH_NOT_FOUND);
+  if (!S_ISDIR(folderInfo.stx_mode)) return FailSearch(ERROR_INVALID_NAME);  // as Wine reports it
 
   if (!HasWildcards(pattern)) return FindOne(whole.c_str(), *findFileData);
 
   auto search = std::make_shared<SearchObject>();
-  search->dir = opendir(folder.c_str());
-  if (search->dir == nullptr) return FailSearch(ErrnoToWin32(errno));
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return FailSearch(ErrnoToWin32(errno));
+  search->entries = std::make_unique<FolderEntries>(fd);
   search->pattern = pattern;
+  search->folderInfo = folderInfo;
   search->entryPath = folder == "/" ? folder : folder + '/';
   search->folderLength = search->entryPath.size();
-  search->marked = FolderMayHoldStoredAttributes(folder.c_str());
+  const FolderAttributes own = ReadFolderAttributes(folder.c_str());
+  search->marked = own.marked;
+  search->folderStored = own.stored;
   search->pendingDots = folder == "/" ? 0 : 2;  // a drive root lists no "." or ".."
   if (!NextMatch(*search, *findFileData)) return FailSearch(ERROR_FILE_NOT_FOUND);
   return RegisterHandle(std::move(search));
@@ -158,7 +166,7 @@ BOOL WINAPI FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findFileData) {
     return FALSE;
   }
   if (FailsByInjection(FaultPoint::DirectoryStep)) return FALSE;
-  if (search->dir == nullptr || !NextMatch(*search, *findFileData)) {
+  if (search->entries == nullptr || !NextMatch(*search, *findFileData)) {
     SetLastError(ERROR_NO_MORE_FILES);
     return FALSE;
   }

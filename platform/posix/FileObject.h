@@ -21,6 +21,13 @@ class FileObject : public HandleObject {
   // Non-zero for FILE_FLAG_NO_BUFFERING handles: the unit that every transfer's file
   // offset, byte count and buffer address must be a multiple of.
   DWORD sectorSize = 0;
+  // Where the next transfer starts, kept by this handle's own transfers and seeks (nothing
+  // else moves its description's position). Places reads, and tells a short read at the end
+  // of the file from one before it.
+  off_t position = 0;
+  // A regular file's size when it was opened, else -1. A read that comes back short at or
+  // past it has met the end of the file, which need not be confirmed by one more read.
+  off_t sizeAtOpen = -1;
 };
 
 // The file object of a handle; sets ERROR_INVALID_HANDLE and returns null when it is none.

@@ -97,6 +97,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
   if (fd < 0) return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrnoToWin32(errno));
   if (!existed && (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0) fchmod(fd, 0444);
   auto file = std::make_shared<FileObject>(fd, path);
+  if (existed && S_ISREG(existing.st_mode)) file->sizeAtOpen = existing.st_size;
   file->canRead = request.read;
   file->canWrite = request.write;
   file->deleteOnClose = deleteOnClose;

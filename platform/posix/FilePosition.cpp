@@ -47,6 +47,7 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distanceToMove, PLONG distanceTo
     SetLastError(ErrnoToWin32(errno));
     return INVALID_SET_FILE_POINTER;
   }
+  file->position = target;
   if (distanceToMoveHigh != nullptr) *distanceToMoveHigh = static_cast<LONG>(target >> 32);
   // A low half of all ones is a valid position; the cleared error tells it from a failure.
   SetLastError(ERROR_SUCCESS);

@@ -1,9 +1,10 @@
-// ReadFile and WriteFile: straight to read(2)/write(2), with the sector rule of unbuffered
-// handles.
+// ReadFile and WriteFile: straight to read(2) (placed for a fast copy)/write(2), with the
+// sector rule of unbuffered handles.
 #include <unistd.h>
 
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
+#include "platform/posix/PlacedRead.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/Win32Files.h"
 
@@ -40,10 +41,13 @@ bool CheckTransfer(const FileObject& file, bool write, const void* buffer, DWORD
 }
 
 // Moves to the overlapped offset of a synchronous transfer, which then goes on from there.
-bool SeekToOverlapped(int fd, const OVERLAPPED* overlapped) {
+bool SeekToOverlapped(FileObject& file, const OVERLAPPED* overlapped) {
   if (overlapped == nullptr) return true;
   const off_t offset = static_cast<off_t>((uint64_t(overlapped->OffsetHigh) << 32) | overlapped->Offset);
-  if (lseek(fd, offset, SEEK_SET) >= 0) return true;
+  if (lseek(file.fd, offset, SEEK_SET) >= 0) {
+    file.position = offset;
+    return true;
+  }
   SetLastError(ErrnoToWin32(errno));
   return false;
 }
@@ -55,11 +59,11 @@ BOOL Run(HANDLE handle, bool write, void* buffer, DWORD count, LPDWORD done,
   const auto file = FileObjectFor(handle);
   if (file == nullptr || (!write && FailsByInjection(FaultPoint::Read))) return FALSE;
   if (!CheckTransfer(*file, write, buffer, count, done, overlapped) ||
-      !SeekToOverlapped(file->fd, overlapped))
+      !SeekToOverlapped(*file, overlapped))
     return FALSE;
   DWORD total = 0;
   while (total < count) {
-    const ssize_t n = transfer(file->fd, static_cast<char*>(buffer) + total, count - total);
+    const ssize_t n = transfer(*file, static_cast<char*>(buffer) + total, count - total);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       if (done != nullptr) *done = total;
@@ -67,7 +71,10 @@ BOOL Run(HANDLE handle, bool write, void* buffer, DWORD count, LPDWORD done,
       return FALSE;
     }
     if (n == 0) break;  // end of file
+    const bool shortRead = static_cast<DWORD>(n) < count - total;
     total += static_cast<DWORD>(n);
+    file->position += n;
+    if (!write && shortRead && file->sizeAtOpen >= 0 && file->position >= file->sizeAtOpen) break;
   }
   if (done != nullptr) *done = total;
   if (overlapped != nullptr) {
@@ -89,11 +96,13 @@ using namespace vexa::posix;
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
                      LPOVERLAPPED overlapped) {
   return Run(file, false, buffer, bytesToRead, bytesRead, overlapped,
-             [](int fd, char* data, DWORD n) { return read(fd, data, n); });
+             [](FileObject& file, char* data, DWORD n) {
+               return PlacedRead(file.fd, data, n, file.position);
+             });
 }
 
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                       LPOVERLAPPED overlapped) {
   return Run(file, true, const_cast<void*>(buffer), bytesToWrite, bytesWritten, overlapped,
-             [](int fd, char* data, DWORD n) { return write(fd, data, n); });
+             [](FileObject& file, char* data, DWORD n) { return write(file.fd, data, n); });
 }

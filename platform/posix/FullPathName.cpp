@@ -10,10 +10,8 @@ using namespace vexa::posix;
 DWORD WINAPI GetFullPathNameW(LPCWSTR fileName, DWORD bufferLength, LPWSTR buffer,
                               LPWSTR* filePart) {
   if (fileName == nullptr) return 0;  // the last error is left alone, as for an empty name
-  std::u16string current;
-  if (!WorkingDirectoryWide(current)) current = u"Z:\\";
   std::u16string full;
-  if (!BuildFullPath(fileName, current, full)) return 0;  // an empty name, as the real API has it
+  if (!BuildFullPath(fileName, CurrentDirectoryFor(fileName), full)) return 0;  // an empty name, as the real API has it
   if (buffer == nullptr || bufferLength <= full.size()) return static_cast<DWORD>(full.size() + 1);
   std::memcpy(buffer, full.c_str(), (full.size() + 1) * sizeof(WCHAR));
   if (filePart != nullptr) {

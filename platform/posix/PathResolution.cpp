@@ -59,10 +59,8 @@ std::vector<std::u16string_view> SplitComponents(std::u16string_view rest) {
 DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
   posixPath.clear();
   if (path == nullptr || path[0] == 0) return ERROR_PATH_NOT_FOUND;
-  std::u16string current;
-  if (!WorkingDirectoryWide(current)) current = u"Z:\\";
   std::u16string full;
-  BuildFullPath(path, current, full);
+  BuildFullPath(path, CurrentDirectoryFor(path), full);
   std::u16string_view view(full);
   if (view.substr(0, 4) == u"\\\\?\\") view.remove_prefix(4);
   if (view.substr(0, 4) == u"\\\\.\\") return ERROR_FILE_NOT_FOUND;  // no devices in this namespace here

@@ -6,26 +6,34 @@ namespace vexa::posix {
 namespace {
 
 constexpr off_t kLockBase = 0x7FFFFFFF00000000LL;
-enum Slot { kHasRead, kHasWrite, kHasDelete, kDeniesRead, kDeniesWrite, kDeniesDelete };
+// One byte each. The order puts what a reader that shares only reading holds (the plug-in's
+// handles) in one run and what it must find free in the next, so that such an open takes one
+// lock call and makes one probe.
+enum Slot { kHasRead, kDeniesWrite, kDeniesDelete, kDeniesRead, kHasWrite, kHasDelete, kSlots };
 
-bool Lock(int fd, Slot slot) {
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kLockBase + slot;
-  lock.l_len = 1;
-  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+// Calls act(first, count) for every run of consecutive slots in mask; false as soon as one
+// call fails.
+template <class Act>
+bool ForEachRun(unsigned mask, Act act) {
+  for (int slot = 0; slot < kSlots;) {
+    if ((mask & (1u << slot)) == 0) {
+      ++slot;
+      continue;
+    }
+    const int first = slot;
+    while (slot < kSlots && (mask & (1u << slot)) != 0) ++slot;
+    if (!act(first, slot - first)) return false;
+  }
+  return true;
 }
 
-// True when another description holds the slot.
-bool HeldElsewhere(int fd, Slot slot) {
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  probe.l_start = kLockBase + slot;
-  probe.l_len = 1;
-  if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return false;
-  return probe.l_type != F_UNLCK;
+int LockRun(int fd, int type, int command, int first, int count, struct flock& lock) {
+  lock = {};
+  lock.l_type = static_cast<short>(type);
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockBase + first;
+  lock.l_len = count;
+  return fcntl(fd, command, &lock);
 }
 
 }  // namespace
@@ -43,11 +51,8 @@ ShareRequest ShareRequestFor(DWORD desiredAccess, DWORD shareMode) {
 }
 
 DWORD ClaimShareAccess(int fd, const ShareRequest& request) {
-  // An open without data or delete access neither restricts nor is restricted. A descriptor
-  // that cannot be read (a file its user may write but not read) cannot carry the locks.
+  // An open without data or delete access neither restricts nor is restricted.
   if (!request.shareRead && !request.write && !request.remove) return ERROR_SUCCESS;
-  const int mode = fcntl(fd, F_GETFL);
-  if (mode < 0 || (mode & O_ACCMODE) == O_WRONLY || (mode & O_PATH) != 0) return ERROR_SUCCESS;
   const struct {
     bool has;
     bool shared;
@@ -58,16 +63,35 @@ DWORD ClaimShareAccess(int fd, const ShareRequest& request) {
       {request.write, (request.shareMode & FILE_SHARE_WRITE) != 0, kHasWrite, kDeniesWrite},
       {request.remove, (request.shareMode & FILE_SHARE_DELETE) != 0, kHasDelete, kDeniesDelete},
   };
-  // Claim first, then look: of two racing opens at least one sees the other.
+  unsigned held = 0, opposed = 0;  // the slots this open takes, and those it must find free
   for (const auto& kind : kinds) {
-    if (kind.has && !Lock(fd, kind.hasSlot)) return ERROR_SHARING_VIOLATION;
-    if (!kind.shared && !Lock(fd, kind.deniesSlot)) return ERROR_SHARING_VIOLATION;
+    if (kind.has) {
+      held |= 1u << kind.hasSlot;
+      opposed |= 1u << kind.deniesSlot;
+    }
+    if (!kind.shared) {
+      held |= 1u << kind.deniesSlot;
+      opposed |= 1u << kind.hasSlot;
+    }
   }
-  for (const auto& kind : kinds) {
-    if (kind.has && HeldElsewhere(fd, kind.deniesSlot)) return ERROR_SHARING_VIOLATION;
-    if (!kind.shared && HeldElsewhere(fd, kind.hasSlot)) return ERROR_SHARING_VIOLATION;
-  }
-  return ERROR_SUCCESS;
+  // Claim first, then look: of two racing opens at least one sees the other. A descriptor
+  // that cannot be read (a file its user may write but not read, a path-only descriptor)
+  // cannot carry the locks: its first claim fails with EBADF and nothing is taken.
+  struct flock lock;
+  bool taken = false, unreadable = false;
+  const bool claimed = ForEachRun(held, [&](int first, int count) {
+    if (LockRun(fd, F_RDLCK, F_OFD_SETLK, first, count, lock) == 0) return taken = true;
+    unreadable = !taken && errno == EBADF;
+    return false;
+  });
+  if (unreadable) return ERROR_SUCCESS;
+  if (!claimed) return ERROR_SHARING_VIOLATION;
+  // A probe of a run finds any lock of another description on any of its bytes; this
+  // description's own locks never conflict with it.
+  const bool free = ForEachRun(opposed, [&](int first, int count) {
+    return LockRun(fd, F_WRLCK, F_OFD_GETLK, first, count, lock) != 0 || lock.l_type == F_UNLCK;
+  });
+  return free ? ERROR_SUCCESS : ERROR_SHARING_VIOLATION;
 }
 
 }  // namespace vexa::posix

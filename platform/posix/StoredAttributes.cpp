@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/posix/PosixPath.h"
 
@@ -71,6 +72,19 @@ DWORD ReadStoredAttributes(const char* path) {
   const unsigned long bits = std::strtoul(text, &end, 16);
   if (*end != 0) return 0;  // not written by us: ignored
   return static_cast<DWORD>(bits) & kStoredAttributeMask;
+}
+
+FolderAttributes ReadFolderAttributes(const char* path) {
+  char names[256];
+  const ssize_t length = listxattr(path, names, sizeof names);
+  if (length < 0 && errno != ERANGE) return {};  // none can be read
+  // Too many names for the list: both are asked for.
+  bool stored = length < 0, marked = length < 0;
+  for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    stored = stored || std::strcmp(names + at, kAttributeName) == 0;
+    marked = marked || std::strcmp(names + at, kFolderMarkName) == 0;
+  }
+  return {stored ? ReadStoredAttributes(path) : 0, marked && FolderMayHoldStoredAttributes(path)};
 }
 
 DWORD WriteStoredAttributes(const std::string& path, unsigned mode, DWORD attributes,

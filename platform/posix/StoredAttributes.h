@@ -22,6 +22,16 @@ DWORD ReadStoredAttributes(const char* path);
 // True when the folder at path may hold entries with kept bits.
 bool FolderMayHoldStoredAttributes(const char* path);
 
+// What a folder's own extended attributes tell: the bits kept for it (as ReadStoredAttributes
+// gives them) and whether it may hold entries with kept bits (as
+// FolderMayHoldStoredAttributes). One listing of its attribute names answers both when it
+// carries neither.
+struct FolderAttributes {
+  DWORD stored = 0;
+  bool marked = false;
+};
+FolderAttributes ReadFolderAttributes(const char* path);
+
 // Keeps the stored bits of attributes for the entry at path (a link is followed; mode is the
 // type of what it names) and drops the others; implied are the bits that the entry reports
 // anyway and need not be kept. The folder that holds path is marked first. Returns ERROR_SUCCESS, ERROR_NOT_SUPPORTED when a bit must be

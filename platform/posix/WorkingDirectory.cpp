@@ -6,6 +6,7 @@
 #include <climits>
 #include <mutex>
 
+#include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 
 namespace vexa::posix {
@@ -66,6 +67,16 @@ bool WorkingDirectoryWide(std::u16string& directory) {
   const RememberedCopy& remembered = ThisThreadsCopy();
   directory = remembered.posixPath == buffer ? remembered.text : PosixPathToWin32(buffer);
   return true;
+}
+
+std::u16string CurrentDirectoryFor(std::u16string_view path) {
+  const bool absolute =
+      path.size() >= 3 && ((IsPathSeparator(path[0]) && IsPathSeparator(path[1])) ||
+                           (path[1] == u':' && IsPathSeparator(path[2]) &&
+                            ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'))));
+  std::u16string directory;
+  if (!absolute && !WorkingDirectoryWide(directory)) directory = u"Z:\\";
+  return directory;
 }
 
 void RememberWorkingDirectory(const std::string& posixPath, const std::u16string& text) {

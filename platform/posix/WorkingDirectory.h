@@ -2,6 +2,7 @@
 // The process's working directory in Win32 form: "Z:\" followed by the POSIX components,
 // each mapped to UTF-16.
 #include <string>
+#include <string_view>
 
 namespace vexa::posix {
 
@@ -9,6 +10,11 @@ namespace vexa::posix {
 // working directory is the one last set through RememberWorkingDirectory, it reads as the
 // text given there: Windows keeps the spelling a program chose, case included.
 bool WorkingDirectoryWide(std::u16string& directory);
+
+// The directory against which BuildFullPath makes path absolute: the working directory, or
+// "Z:\" when it cannot be read. A path that is absolute already ("X:\...", "\\server\...",
+// "\\?\...") needs none, and gets an empty text without the working directory being read.
+std::u16string CurrentDirectoryFor(std::u16string_view path);
 
 // Records the text (absolute, without a trailing separator) under which posixPath, the new
 // working directory, was set.

@@ -1,7 +1,9 @@
 // FindFirstFileW, FindNextFileW and FindClose.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "tests/platform/PlatformTestSupport.h"
 
@@ -71,6 +73,35 @@ TEST(DirectorySearch, FolderListingReportsDotsFirstThenEveryEntry) {
   const int64_t expected = (sinceUnix.count() + 11644473600LL) * 10000000LL;
   EXPECT_NEAR(static_cast<double>(Ticks(file.data.ftLastWriteTime)), static_cast<double>(expected), 2e7);
   EXPECT_NE(Ticks(file.data.ftLastAccessTime), 0u);
+}
+
+// "." is the folder itself and ".." the one that holds it: each reports the times of its own
+// entry as a search of its parent finds it.
+TEST(DirectorySearch, DotEntriesReportTheFolderAndItsParent) {
+  TempDir temp;
+  temp.MakeDir(W16("outer\\inner"));
+  // A file made later moves the inner folder's write time past the outer one's (file systems
+  // keep times at a granularity of a few milliseconds).
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  temp.WriteFile(W16("outer\\inner\\later"), "x");
+  const Listing listing = List(temp.Join(W16("outer\\inner\\*")));
+  ASSERT_EQ(listing.firstError, 0u);
+  const struct {
+    const char* entry;
+    const wchar16* itself;
+  } cases[] = {{".", W16("outer\\inner")}, {"..", W16("outer")}};
+  for (const auto& c : cases) {
+    const Listing own = List(temp.Join(c.itself));
+    ASSERT_EQ(own.order.size(), 1u) << c.entry;
+    const Found& found = own.entries.begin()->second;
+    ASSERT_EQ(listing.entries.count(c.entry), 1u) << c.entry;
+    const Found& dot = listing.entries.at(c.entry);
+    EXPECT_EQ(dot.attributes, found.attributes) << c.entry;
+    EXPECT_EQ(Ticks(dot.data.ftLastWriteTime), Ticks(found.data.ftLastWriteTime)) << c.entry;
+    EXPECT_EQ(Ticks(dot.data.ftCreationTime), Ticks(found.data.ftCreationTime)) << c.entry;
+  }
+  EXPECT_NE(Ticks(listing.entries.at(".").data.ftLastWriteTime),
+            Ticks(listing.entries.at("..").data.ftLastWriteTime));
 }
 
 TEST(DirectorySearch, PatternsMatchWithoutRegardToCase) {

@@ -1,8 +1,10 @@
 // ReadFile, WriteFile, SetFilePointer, GetFileSize, SetEndOfFile and CloseHandle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/platform/PlatformTestSupport.h"
 
@@ -29,6 +31,41 @@ TEST(FileTransfer, ReadsComeInPiecesAndEndWithTrueAndZeroBytes) {
     EXPECT_TRUE(ReadFile(file.Get(), buffer, 4, &got, nullptr));
     EXPECT_EQ(got, step.got);
     EXPECT_EQ(std::string(buffer, got), step.bytes);
+  }
+}
+
+// Large reads land byte for byte wherever the buffer lies against the file position: at a
+// page boundary, a few bytes past one (a block from malloc) or just before one, and when the
+// end of the file cuts the read short anywhere in it.
+TEST(FileTransfer, LargeReadsLandInPlaceWhereverTheBufferLies) {
+  constexpr DWORD kFileSize = 300000, kCount = 100000;
+  std::string content(kFileSize, 0);
+  for (DWORD i = 0; i < kFileSize; ++i) content[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  TempDir temp;
+  temp.WriteFile(W16("data"), content);
+  const DWORD positions[] = {0, 16, 4096, 4095, kFileSize - kCount + 1, kFileSize - kCount + 40,
+                             kFileSize - 70000, kFileSize - 10, kFileSize};
+  const size_t offsets[] = {0, 1, 8, 16, 31, 32, 33, 63, 64, 4000, 4095};
+  std::vector<char> block(kCount + 2 * 4096);
+  char* page = block.data() + (4096 - reinterpret_cast<uintptr_t>(block.data()) % 4096);
+  ScopedHandle file(OpenFile(temp.Join(W16("data")), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+  ASSERT_TRUE(file.Valid());
+  for (DWORD position : positions) {
+    for (size_t offset : offsets) {
+      char* buffer = page + offset;
+      std::fill(block.begin(), block.end(), '\x5A');
+      ASSERT_EQ(SetFilePointer(file.Get(), static_cast<LONG>(position), nullptr, FILE_BEGIN), position);
+      DWORD got = 0;
+      ASSERT_TRUE(ReadFile(file.Get(), buffer, kCount, &got, nullptr)) << position << "+" << offset;
+      const DWORD expected = std::min(kCount, kFileSize - position);
+      ASSERT_EQ(got, expected) << position << "+" << offset;
+      EXPECT_EQ(std::string(buffer, got), content.substr(position, got)) << position << "+" << offset;
+      EXPECT_EQ(std::count(page, buffer, '\x5A'), buffer - page) << "written before the buffer";
+      EXPECT_EQ(std::count(buffer + got, block.data() + block.size(), '\x5A'),
+                block.data() + block.size() - (buffer + got))
+          << "written past the bytes read: " << position << "+" << offset;
+      EXPECT_EQ(SetFilePointer(file.Get(), 0, nullptr, FILE_CURRENT), position + got);
+    }
   }
 }
 

@@ -4,12 +4,15 @@
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <map>
+#include <string>
+
 #include "platform/posix/WorkingDirectory.h"
 #include "tests/platform/PlatformTestSupport.h"
+#include "tests/platform/RunAsNobody.h"
 
 namespace vexa::test {
 namespace {
@@ -74,6 +77,32 @@ TEST(PosixAttributes, BitsSetThroughALinkAreListedBesideTheLinkAndTheTarget) {
   }
 }
 
+// A folder's own bits and its mark are found among other programs' extended attributes,
+// however many names they add.
+TEST(PosixAttributes, FolderBitsAreFoundAmongOtherAttributes) {
+  for (int others : {0, 1, 40}) {
+    TempDir temp;
+    temp.MakeDir(W16("folder"));
+    temp.WriteFile(W16("folder\\file"), "x");
+    const std::string folder = (temp.Native() / "folder").string();
+    for (int k = 0; k < others; ++k) {
+      const std::string name = "user.another-program.setting-number-" + std::to_string(k);
+      ASSERT_EQ(setxattr(folder.c_str(), name.c_str(), "1", 1, 0), 0);
+    }
+    ASSERT_TRUE(SetFileAttributesW(temp.Join(W16("folder")).c_str(), FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(SetFileAttributesW(temp.Join(W16("folder\\file")).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(temp.Join(W16("folder\\*")).c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::map<WString, DWORD> listed;
+    do listed[data.cFileName] = data.dwFileAttributes;
+    while (FindNextFileW(search, &data));
+    FindClose(search);
+    EXPECT_EQ(listed[W16(".")], FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM) << others;
+    EXPECT_EQ(listed[W16("file")], FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN) << others;
+  }
+}
+
 TEST(PosixAttributes, ValuesNotWrittenByTheLayerAreIgnored) {
   TempDir temp;
   temp.WriteFile(W16("f"), "x");
@@ -130,19 +159,10 @@ TEST(PosixAttributes, OwnersChangeTheBitsOfTheirReadOnlyEntries) {
   }
   // Root may write anything: the case runs as an unprivileged owner of the folder and of the
   // one that holds it (whose mark a folder's bits need) in a child process.
-  constexpr uid_t kNobody = 65534;
   ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(chown(temp.Native().c_str(), kNobody, kNobody), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
-    _exit(ChangeBitsOfReadOnlyEntries(folder));
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed step (100: privileges not dropped)";
+  EXPECT_EQ(ExitCodeAsNobody([&] { return ChangeBitsOfReadOnlyEntries(folder); }), 0)
+      << "failed step (100: privileges not dropped)";
 }
 
 }  // namespace
