@@ -1,0 +1,108 @@
+#include "tools/vexafs/posix/ImageWriter.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+#include "tools/vexafs/Interruption.h"
+#include "tools/vexafs/posix/ImageOutput.h"
+
+namespace vexa::host {
+
+namespace {
+
+constexpr size_t kBlock = 2048;
+constexpr size_t kChunk = 256 * kBlock;
+// Directory records take the entries' modification times in the ISO 9660 and Joliet trees
+// (not the image's creation time).
+constexpr int kRecordTimesInBothTrees = 3;
+
+struct OptionsDeleter {
+  void operator()(IsoWriteOpts* options) const { iso_write_opts_free(options); }
+};
+
+struct SourceDeleter {
+  void operator()(burn_source* source) const {
+    source->free_data(source);
+    std::free(source);
+  }
+};
+
+std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& options) {
+  IsoWriteOpts* raw = nullptr;
+  if (iso_write_opts_new(&raw, 0) < 0) return nullptr;
+  std::unique_ptr<IsoWriteOpts, OptionsDeleter> made(raw);
+  iso_write_opts_set_iso_level(raw, 3);
+  iso_write_opts_set_rockridge(raw, options.withoutRockRidge ? 0 : 1);
+  iso_write_opts_set_joliet(raw, options.withoutJoliet ? 0 : 1);
+  // Names outside the Basic Multilingual Plane keep their characters, as surrogate pairs.
+  iso_write_opts_set_joliet_utf16(raw, 1);
+  iso_write_opts_set_dir_rec_mtime(raw, kRecordTimesInBothTrees);
+  return made;
+}
+
+// libisofs's own messages of at least a warning; a failure among them makes the image
+// incomplete.
+void ReportLibraryMessages(ImageReport& report) {
+  int code = 0;
+  int image = 0;
+  std::vector<char> text(ISO_MSGS_MESSAGE_LEN);
+  char severity[80];
+  while (iso_obtain_msgs(const_cast<char*>("WARNING"), &code, &image, text.data(), severity) == 1) {
+    const std::string message = std::string("image writer: ") + text.data();
+    if (std::string(severity) == "WARNING" || std::string(severity) == "HINT")
+      report.Note(message);
+    else
+      report.Fail(message);
+  }
+}
+
+}  // namespace
+
+WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std::string& output,
+                        ImageReport& report) {
+  std::string error;
+  ImageOutput file;
+  if (!file.Create(output, error)) {
+    report.Fail(error);
+    return WriteOutcome::Failed;
+  }
+  const auto writeOptions = WriteOptions(options);
+  burn_source* raw = nullptr;
+  const int created = writeOptions ? iso_image_create_burn_source(image, writeOptions.get(), &raw) : -1;
+  if (created < 0) {
+    ReportLibraryMessages(report);
+    report.Fail(output + ": the image cannot be laid out: " + iso_error_to_msg(created));
+    return WriteOutcome::Failed;
+  }
+  std::unique_ptr<burn_source, SourceDeleter> source(raw);
+  std::vector<char> buffer(kChunk);
+  for (off_t left = source->get_size(source.get()); left > 0;) {
+    if (Interrupted()) {
+      source->cancel(source.get());
+      return WriteOutcome::Interrupted;
+    }
+    const int want = static_cast<int>(left < static_cast<off_t>(kChunk) ? left : kChunk);
+    const int got = source->read_xt(source.get(), reinterpret_cast<unsigned char*>(buffer.data()), want);
+    if (got != want) {
+      source->cancel(source.get());
+      ReportLibraryMessages(report);
+      report.Fail(output + ": the image writer stopped before the end");
+      return WriteOutcome::Failed;
+    }
+    if (!file.Append(buffer.data(), static_cast<size_t>(got), error)) {
+      source->cancel(source.get());
+      report.Fail(error);
+      return WriteOutcome::Failed;
+    }
+    left -= got;
+  }
+  source.reset();
+  ReportLibraryMessages(report);
+  if (!file.Commit(error)) {
+    report.Fail(error);
+    return WriteOutcome::Failed;
+  }
+  return WriteOutcome::Written;
+}
+
+}  // namespace vexa::host
