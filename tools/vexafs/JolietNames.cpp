@@ -25,8 +25,8 @@ std::string JolietChange(const std::string& name) {
   if (replaced) change = "Joliet writes it as \"" + Utf8(wide) + "\"";
   if (wide.size() > kJolietNameLength) {
     if (!change.empty()) change += ", ";
-    change += "Joliet shortens it from " + std::to_string(wide.size()) + " to " +
-              std::to_string(kJolietNameLength) + " characters";
+    change += "Joliet shortens it (" + std::to_string(wide.size()) + " characters; Joliet keeps " +
+              std::to_string(kJolietNameLength) + ")";
   }
   return change;
 }

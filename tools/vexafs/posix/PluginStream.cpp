@@ -69,7 +69,8 @@ class FileSource {
   }
 
   int Close() {
-    if (m_handle && !m_failed && (m_at < m_filled || (!m_ended && Refill())))
+    // (A writer that stops early, when interrupted, closes a stream before its end.)
+    if (m_handle && !m_failed && m_delivered == m_size && (m_at < m_filled || Refill()))
       Fail("grew beyond the " + std::to_string(m_size) + " bytes the plug-in reported; the image holds those");
     m_handle.reset();
     std::vector<char>().swap(m_buffer);
@@ -84,15 +85,17 @@ class FileSource {
   // Reads the next chunk; false when no more bytes come (end of file or failure).
   bool Refill() {
     m_at = m_filled = 0;
-    if (m_failed || m_ended || !m_handle) return false;
-    FSStatus status = StatusOk;
-    const int64_t n = ReadFull(m_handle.get(), m_buffer.data(), m_buffer.size(), status);
-    if (n < 0) {
-      Fail("read through the plug-in failed at byte " + std::to_string(m_delivered) + ": " + DescribeStatus(status));
-      return false;
+    if (m_failed) return false;
+    if (!m_ended) {
+      FSStatus status = StatusOk;
+      const int64_t n = ReadFull(m_handle.get(), m_buffer.data(), m_buffer.size(), status);
+      if (n < 0) {
+        Fail("read through the plug-in failed at byte " + std::to_string(m_delivered) + ": " + DescribeStatus(status));
+        return false;
+      }
+      m_filled = static_cast<size_t>(n);
+      m_ended = m_filled < m_buffer.size();
     }
-    m_filled = static_cast<size_t>(n);
-    if (m_filled < m_buffer.size()) m_ended = true;
     if (m_filled == 0 && m_delivered < m_size)
       Fail("the plug-in delivered " + std::to_string(m_delivered) + " of " + std::to_string(m_size) + " bytes");
     return m_filled > 0;
