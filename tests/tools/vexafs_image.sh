@@ -79,7 +79,8 @@ extracts_same() {
 
 case $CASE in
 tree)
-  mkdir -p "$SRC/docs/deep/deeper/deepest" "$SRC/empty folder" "$SRC/ünïcode/日本語"
+  mkdir -p "$SRC/docs/deep/deeper/deepest" "$SRC/empty folder" "$SRC/ünïcode/日本語" "$SRC/1/2/3/4/5/6/7/8/9/10"
+  printf 'below eight levels' > "$SRC/1/2/3/4/5/6/7/8/9/10/leaf.txt"
   printf 'alpha\n' > "$SRC/a.txt"
   : > "$SRC/zero"
   head -c 5000000 /dev/urandom > "$SRC/docs/big.bin"

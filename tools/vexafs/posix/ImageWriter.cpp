@@ -37,6 +37,9 @@ std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& o
   // Names outside the Basic Multilingual Plane keep their characters, as surrogate pairs.
   iso_write_opts_set_joliet_utf16(raw, 1);
   iso_write_opts_set_dir_rec_mtime(raw, kRecordTimesInBothTrees);
+  // Folders deeper than eight levels stay where they are instead of being moved into a
+  // relocation folder, which POSIX readers do not all follow back.
+  iso_write_opts_set_allow_deep_paths(raw, 1);
   return made;
 }
 
