@@ -35,12 +35,13 @@ measure() {
   cat "$WORK/time" >> "$WORK/$name"
 }
 
-# summary NAME: "median s (min-max s), median peak RSS MiB".
+# median NAME COLUMN: the median of one column of $WORK/NAME (1: seconds, 2: KiB).
+median() { sort -n -k "$2" "$WORK/$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
+# summary NAME: "median s (fastest-slowest s)  median peak RSS MiB".
 summary() {
-  sort -n "$WORK/$1" | awk '{ t[NR] = $1; m[NR] = $2 } END {
-    n = asort(m, ms); printf "%7.2f s (%.2f-%.2f)  %6.0f MiB", t[int((NR + 1) / 2)], t[1], t[NR], ms[int((n + 1) / 2)] / 1024 }'
+  sort -n "$WORK/$1" | awk -v m="$(median "$1" 2)" '{ t[NR] = $1 } END {
+    printf "%7.2f s (%.2f-%.2f)  peak RSS %4.0f MiB", t[int((NR + 1) / 2)], t[1], t[NR], m / 1024 }'
 }
-median() { sort -n "$WORK/$1" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 
 folders=("$@")
 [ ${#folders[@]} -eq 0 ] && folders=(/usr/share "$(make_tree)")
@@ -58,6 +59,6 @@ for folder in "${folders[@]}"; do
   echo "$folder: $files files, $((bytes / 1048576)) MiB; $ROUNDS alternating rounds, warm"
   printf '  %-8s %s  image %d MiB\n' vexafs "$(summary vexafs)" $((vexafs_size / 1048576)) \
     xorriso "$(summary xorriso)" $((xorriso_size / 1048576))
-  awk -v v="$(median vexafs)" -v x="$(median xorriso)" \
+  awk -v v="$(median vexafs 1)" -v x="$(median xorriso 1)" \
     'BEGIN { printf "  median time vexafs / xorriso = %.2f (goal <= 1.1)\n", v / x }'
 done
