@@ -14,14 +14,18 @@ int DaysInMonth(int64_t year, int month) {
   return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
 }
 
+int64_t FloorDivide(int64_t value, int64_t by) { return value / by - (value % by != 0 && value < 0 ? 1 : 0); }
+
+// Leap years from year 0 up to, not including, year.
+int64_t LeapYearsBefore(int64_t year) {
+  return FloorDivide(year - 1, 4) - FloorDivide(year - 1, 100) + FloorDivide(year - 1, 400);
+}
+
 // Days from 1970-01-01 to the given date of the proleptic Gregorian calendar.
-int64_t DaysFromEpoch(int64_t year, int64_t month, int64_t day) {
-  year -= month <= 2 ? 1 : 0;
-  const int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const int64_t yearOfEra = year - era * 400;
-  const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
+int64_t DaysFromEpoch(int64_t year, int month, int day) {
+  static const int kDaysBeforeMonth[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  return (year - 1970) * 365 + LeapYearsBefore(year) - LeapYearsBefore(1970) + kDaysBeforeMonth[month - 1] +
+         (month > 2 && IsLeap(year) ? 1 : 0) + day - 1;
 }
 
 }  // namespace
