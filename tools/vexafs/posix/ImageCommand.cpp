@@ -56,6 +56,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   Library library;
+  FileFinder finder;  // outlives the image, whose streams use it
   IsoImage* raw = nullptr;
   iso_set_local_charset(const_cast<char*>("UTF-8"), 0);
   iso_set_msgs_severities(const_cast<char*>("WARNING"), const_cast<char*>("NEVER"), const_cast<char*>("vexafs"));
@@ -71,7 +72,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
 
   WatchForInterruption();
   ImageReport report;
-  ImageTree tree(raw, report, !imageOptions.withoutJoliet);
+  ImageTree tree(raw, finder, report, !imageOptions.withoutJoliet);
   if (!tree.AddRoot(session.root())) {
     PrintError("interrupted; nothing was written to " + output);
     return kInterrupted;

@@ -25,6 +25,8 @@ bool ImageTree::AddRoot(IVexaFileSystemEntry* root) {
 }
 
 bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& path, IsoDir* dir) {
+  const uint32_t number = m_finder.AddFolder(OwnedEntry(folder->Clone()));
+  uint32_t index = 0;
   IVexaFileSystemEntry* child = nullptr;
   const FSStatus first = folder->GetFirstChild(&child);
   if (first != StatusOk) {
@@ -32,7 +34,7 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
     return true;
   }
   while (child != nullptr) {
-    if (!AddEntry(child, path, dir)) {
+    if (!AddEntry(child, path, dir, number, index++)) {
       folder->ReleaseChild(&child);
       return false;
     }
@@ -46,7 +48,8 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
   return true;
 }
 
-bool ImageTree::AddEntry(IVexaFileSystemEntry* entry, const std::string& folderPath, IsoDir* dir) {
+bool ImageTree::AddEntry(IVexaFileSystemEntry* entry, const std::string& folderPath, IsoDir* dir,
+                         uint32_t folder, uint32_t index) {
   if (Interrupted()) return false;
   EntryInfo info = ReadInfo(entry, std::string());
   info.path = folderPath.empty() ? info.name : folderPath + "/" + info.name;
@@ -61,7 +64,7 @@ bool ImageTree::AddEntry(IVexaFileSystemEntry* entry, const std::string& folderP
     Stamp(reinterpret_cast<IsoNode*>(folder), info);
     return AddChildren(entry, info.path, folder);
   }
-  IsoStream* stream = NewPluginStream(OwnedEntry(entry->Clone()), info.path, info.size, m_report);
+  IsoStream* stream = NewPluginStream(m_finder, folder, index, info.path, info.size, m_report);
   IsoFile* file = nullptr;
   const int result = iso_image_add_new_file(m_image, dir, info.name.c_str(), stream, &file);
   if (Refused(result, info)) {
@@ -69,6 +72,7 @@ bool ImageTree::AddEntry(IVexaFileSystemEntry* entry, const std::string& folderP
     return true;
   }
   Stamp(reinterpret_cast<IsoNode*>(file), info);
+  iso_node_set_sort_weight(reinterpret_cast<IsoNode*>(file), m_weight--);
   m_bytes += info.size;
   ++m_files;
   return true;

@@ -40,6 +40,9 @@ std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& o
   // Folders deeper than eight levels stay where they are instead of being moved into a
   // relocation folder, which POSIX readers do not all follow back.
   iso_write_opts_set_allow_deep_paths(raw, 1);
+  // File data in the order of the walk (the tree's sort weights), which the streams rely on
+  // to find each file with one more listing of its folder.
+  iso_write_opts_set_sort_files(raw, 1);
   return made;
 }
 

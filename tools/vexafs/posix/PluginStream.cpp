@@ -29,15 +29,22 @@ std::atomic<ino_t> g_nextSerial{1};
 
 class FileSource {
  public:
-  FileSource(OwnedEntry entry, const std::string& path, uint64_t size, ImageReport& report)
-      : m_entry(std::move(entry)), m_path(path), m_size(size), m_report(report), m_serial(g_nextSerial++) {}
+  FileSource(FileFinder& finder, uint32_t folder, uint32_t index, const std::string& path, uint64_t size,
+             ImageReport& report)
+      : m_finder(finder), m_folder(folder), m_index(index), m_path(path), m_size(size), m_report(report),
+        m_serial(g_nextSerial++) {}
 
   int Open() {
     m_delivered = 0;
     m_at = m_filled = 0;
     m_ended = m_failed = false;
+    IVexaFileSystemEntry* entry = m_finder.Find(m_folder, m_index, m_path.substr(m_path.rfind('/') + 1));
+    if (entry == nullptr) {
+      Fail("no longer listed by the plug-in");
+      return 1;
+    }
     FSStatus status = StatusOk;
-    m_handle = OpenThroughPlugin(m_entry.get(), status);
+    m_handle = OpenThroughPlugin(entry, status);
     if (!m_handle) {
       Fail("cannot open through the plug-in: " + DescribeStatus(status));
     } else {
@@ -106,7 +113,9 @@ class FileSource {
     m_report.Fail(m_path + ": " + reason + (m_delivered < m_size ? "; the rest is zeros in the image" : ""));
   }
 
-  OwnedEntry m_entry;
+  FileFinder& m_finder;
+  uint32_t m_folder;
+  uint32_t m_index;
   std::string m_path;
   uint64_t m_size;
   ImageReport& m_report;
@@ -145,11 +154,12 @@ IsoStreamIface g_methods = {1, {'u', 's', 'e', 'r'}, OpenStream, CloseStream, St
 
 }  // namespace
 
-IsoStream* NewPluginStream(OwnedEntry entry, const std::string& path, uint64_t size, ImageReport& report) {
+IsoStream* NewPluginStream(FileFinder& finder, uint32_t folder, uint32_t index, const std::string& path,
+                           uint64_t size, ImageReport& report) {
   // Allocated as libisofs allocates its own records, which it releases with free().
   auto* record = static_cast<StreamRecord*>(std::malloc(sizeof(StreamRecord)));
   if (record == nullptr) throw std::bad_alloc();
-  *record = StreamRecord{&g_methods, 1, new FileSource(std::move(entry), path, size, report)};
+  *record = StreamRecord{&g_methods, 1, new FileSource(finder, folder, index, path, size, report)};
   return reinterpret_cast<IsoStream*>(record);
 }
 
