@@ -110,7 +110,8 @@ class FileSource {
 
   void Fail(const std::string& reason) {
     m_failed = true;
-    m_report.Fail(m_path + ": " + reason + (m_delivered < m_size ? "; the rest is zeros in the image" : ""));
+    const std::string zeros = "; the image holds zeros from byte " + std::to_string(m_delivered) + " on";
+    m_report.Fail(m_path + ": " + reason + (m_delivered < m_size ? zeros : ""));
   }
 
   FileFinder& m_finder;
