@@ -34,8 +34,11 @@ std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& o
   iso_write_opts_set_iso_level(raw, 3);
   iso_write_opts_set_rockridge(raw, options.withoutRockRidge ? 0 : 1);
   iso_write_opts_set_joliet(raw, options.withoutJoliet ? 0 : 1);
-  // Names outside the Basic Multilingual Plane keep their characters, as surrogate pairs.
+  // Names outside the Basic Multilingual Plane keep their characters, as surrogate pairs,
+  // and files deep below the root stay in the Joliet tree (whose rule drops paths over 240
+  // characters; Windows reads longer ones).
   iso_write_opts_set_joliet_utf16(raw, 1);
+  iso_write_opts_set_joliet_longer_paths(raw, 1);
   iso_write_opts_set_dir_rec_mtime(raw, kRecordTimesInBothTrees);
   // Folders deeper than eight levels stay where they are instead of being moved into a
   // relocation folder, which POSIX readers do not all follow back.
