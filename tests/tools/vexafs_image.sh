@@ -45,7 +45,7 @@ vexafs() {
 image() { vexafs image "$@" > "$WORK/log" 2> "$WORK/err"; RC=$?; }
 has_line() { grep -qF -- "$2" "$1" || { echo "    no '$2' in $(basename "$1"):"; sed 's/^/      /' "$1" | head -20; false; }; }
 
-# Whole-second stamps, so that the image's second-resolution records can hold them exactly;
+# Whole-second modification times, and other access times for files, so that the image's second-resolution records can hold them exactly;
 # folders last, after their children are made.
 stamp_tree() {
   local i=0 f
@@ -55,6 +55,7 @@ stamp_tree() {
       1) touch -h -d "2019-01-20 06:07:$((10 + i % 40))" "$f" ;;   # winter
       2) touch -h -d "2024-03-31 03:30:$((10 + i % 40))" "$f" ;;   # just after the spring change
     esac
+    [ -d "$f" ] || touch -h -a -d "2022-11-05 10:20:$((i % 50))" "$f"  # an access time of its own
     i=$((i + 1))
   done < <(find "$SRC" -depth -print0)
 }
@@ -73,6 +74,7 @@ same_listing() {
 extracts_same() {
   rm -rf "$WORK/copy"; mkdir "$WORK/copy"
   bsdtar -x -f "$IMAGE" -C "$WORK/copy" &&
+    (cd "$WORK/copy" && find . -type f -printf '%p %A@\n' | LC_ALL=C sort) > "$WORK/copy.atimes" &&
     diff -r "$SRC" "$WORK/copy" > "$WORK/copy.diff" ||
     { echo "    the extracted copy differs:"; head -20 "$WORK/copy.diff" | sed 's/^/      /'; false; }
 }
@@ -92,12 +94,17 @@ tree)
   printf 'spaces' > "$SRC/ with  spaces .txt"
   printf 'hidden' > "$SRC/.hidden"
   stamp_tree
+  (cd "$SRC" && find . -type f -printf '%p %A@\n' | LC_ALL=C sort) > "$WORK/disk.atimes"
   image "$SRC" "$IMAGE"
   check "exit status $RC, expected 0" test "$RC" -eq 0
   check "no note or failure expected: $(grep '^vexafs:' "$WORK/err")" bash -c "! grep -q '^vexafs:' '$WORK/err'"
   finish "image of a generated tree is written"
   check "bsdtar extracts it and diff -r finds no difference" extracts_same
   finish "bsdtar extracts exactly the folder's content"
+  # (The copy's access times are taken before diff -r reads it.)
+  check "access times as on disk before the image: $(diff "$WORK/disk.atimes" "$WORK/copy.atimes" | head -4)" \
+    cmp -s "$WORK/disk.atimes" "$WORK/copy.atimes"
+  finish "Rock Ridge keeps the access times"
   check "bsdtar lists each entry with its size and modification instant as on disk (TZ=$TZ)" same_listing
   finish "stamps in summer and winter, sizes"
   ls "$WORK/out" > "$WORK/out.list"
