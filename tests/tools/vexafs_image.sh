@@ -2,7 +2,8 @@
 # Tests of `vexafs image`, checked with readers that share no code with the tool: bsdtar (its
 # own ISO 9660 and Rock Ridge reader) and isoinfo (for the Joliet tree).
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# CASE: tree, joliet, large, failures, interrupt, usage, colons, loop, refused (Windows build).
+# CASE: tree, joliet, large, failures, interrupt, special, usage, colons, loop, refused (Windows
+# build).
 # Prints one line per check group and "N passed, N failed"; exits 1 on a failure and 77
 # when the case cannot run here (the reason is printed).
 set -u
@@ -207,6 +208,22 @@ interrupt)
   check "nothing under the final name" test ! -e "$IMAGE"
   check "no temporary file left: $(ls "$WORK/out")" test -z "$(ls "$WORK/out")"
   finish "an interrupted image leaves nothing behind"
+  ;;
+special)
+  # A named pipe: a plug-in that opens it would wait for a writer forever. Either the
+  # plug-in refuses it (reported, exit 1) or Ctrl+C still ends the run with nothing left.
+  printf x > "$SRC/a"
+  mkfifo "$SRC/pipe"
+  timeout -k 10 --preserve-status -s INT 5 "$TOOL" --plugin "$PLUGIN" image "$SRC" "$IMAGE" > /dev/null 2> "$WORK/err"
+  RC=$?
+  check "exit status $RC, expected 1 (refused) or 130 (interrupted)" test "$RC" -eq 1 -o "$RC" -eq 130
+  if [ "$RC" -eq 1 ]; then
+    check "the pipe is reported" has_line "$WORK/err" "pipe: cannot open through the plug-in: status 3"
+  else
+    check "nothing under the final name" test ! -e "$IMAGE"
+  fi
+  check "no temporary file left: $(ls "$WORK/out")" bash -c "! ls '$WORK/out' | grep -q part"
+  finish "a special file never hangs the image"
   ;;
 usage)
   printf x > "$SRC/a"

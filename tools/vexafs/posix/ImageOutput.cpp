@@ -17,9 +17,13 @@ bool AllZero(const char* data, size_t count) {
 
 }  // namespace
 
-ImageOutput::~ImageOutput() {
+ImageOutput::~ImageOutput() { Discard(); }
+
+void ImageOutput::Discard() {
   if (m_fd >= 0) close(m_fd);
+  m_fd = -1;
   if (!m_temporary.empty()) unlink(m_temporary.c_str());
+  m_temporary.clear();
 }
 
 bool ImageOutput::Create(const std::string& finalPath, std::string& error) {

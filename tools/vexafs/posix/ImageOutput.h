@@ -22,6 +22,8 @@ class ImageOutput {
   bool Append(const char* data, size_t count, std::string& error);
   // Sets the length (a trailing hole included), closes and renames into place.
   bool Commit(std::string& error);
+  // Closes and removes the temporary file now.
+  void Discard();
 
  private:
   int m_fd = -1;

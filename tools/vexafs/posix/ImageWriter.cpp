@@ -1,8 +1,12 @@
 #include "tools/vexafs/posix/ImageWriter.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
+#include "tools/vexafs/CommandSupport.h"
 #include "tools/vexafs/Interruption.h"
 #include "tools/vexafs/posix/ImageOutput.h"
 
@@ -12,6 +16,12 @@ namespace {
 
 constexpr size_t kBlock = 2048;
 constexpr size_t kChunk = 256 * kBlock;
+// The writer's buffer: room for several chunks, so that it reads ahead while one is stored.
+constexpr int kFifoBlocks = 4 * 256;
+constexpr int kRingActive = 1;
+constexpr auto kPollInterval = std::chrono::microseconds(200);
+// How long an interrupted writer may take to stop.
+constexpr auto kStopGrace = std::chrono::seconds(2);
 // Directory records take the entries' modification times in the ISO 9660 and Joliet trees
 // (not the image's creation time).
 constexpr int kRecordTimesInBothTrees = 3;
@@ -46,6 +56,7 @@ std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& o
   // File data in the order of the walk (the tree's sort weights), which the streams rely on
   // to find each file with one more listing of its folder.
   iso_write_opts_set_sort_files(raw, 1);
+  iso_write_opts_set_fifo_size(raw, kFifoBlocks);
   return made;
 }
 
@@ -63,6 +74,35 @@ void ReportLibraryMessages(ImageReport& report) {
     else
       report.Fail(message);
   }
+}
+
+// Waits until the writer has want bytes ready, or has stopped; false when interrupted
+// meanwhile. (Polling keeps Ctrl+C working while the plug-in is slow to deliver a file.)
+bool AwaitBytes(burn_source* source, size_t want) {
+  for (;;) {
+    size_t capacity = 0;
+    size_t room = 0;
+    if (iso_ring_buffer_get_status(source, &capacity, &room) != kRingActive || capacity - room >= want) return true;
+    if (Interrupted()) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+// Stops the writer after an interruption. Stopping waits for the writer's thread, and a
+// plug-in call that never returns (an open or read that blocks) would keep it, and with it
+// the process, alive: then the temporary file is removed and the process ends at once.
+void Abandon(burn_source* source, ImageOutput& file, const std::string& output) {
+  auto stopped = std::make_shared<std::atomic<bool>>(false);
+  std::thread([source, stopped] {
+    source->cancel(source);
+    *stopped = true;
+  }).detach();
+  const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+  while (!*stopped && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);
+  if (*stopped) return;
+  file.Discard();
+  PrintError("interrupted while the plug-in did not return; nothing was written to " + output);
+  std::_Exit(130);
 }
 
 }  // namespace
@@ -86,11 +126,11 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std:
   std::unique_ptr<burn_source, SourceDeleter> source(raw);
   std::vector<char> buffer(kChunk);
   for (off_t left = source->get_size(source.get()); left > 0;) {
-    if (Interrupted()) {
-      source->cancel(source.get());
+    const int want = static_cast<int>(left < static_cast<off_t>(kChunk) ? left : kChunk);
+    if (!AwaitBytes(source.get(), static_cast<size_t>(want)) || Interrupted()) {
+      Abandon(source.get(), file, output);
       return WriteOutcome::Interrupted;
     }
-    const int want = static_cast<int>(left < static_cast<off_t>(kChunk) ? left : kChunk);
     const int got = source->read_xt(source.get(), reinterpret_cast<unsigned char*>(buffer.data()), want);
     if (got != want) {
       source->cancel(source.get());
