@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The plug-in never writes to the folder it shows: runs the host tool's tree, validate and
-# extract (into a folder beside the source) under strace and fails when any traced call opened
+# The plug-in never writes to the folder it shows: runs the host tool's tree, validate,
+# extract (into a folder beside the source) and, where the build has it, image under strace and fails when any traced call opened
 # something in the source for writing, created, renamed, truncated or removed anything there,
 # or wrote through a descriptor of it; then checks that the source's contents, sizes, modes and
 # modification times are exactly as before.
@@ -48,6 +48,13 @@ run() {  # run <name> <tool arguments...>
 run tree tree "$src"
 run validate validate "$src"
 run extract extract "$src" "$dest"
+if "$tool" image --help > /dev/null 2>&1 && command -v bsdtar > /dev/null; then
+  run image image "$src" "$work/image.iso"
+  mkdir "$work/from-image" && bsdtar -x -f "$work/image.iso" -C "$work/from-image"
+  if ! diff -r "$src" "$work/from-image" > "$work/image.diff"; then
+    echo "FAIL: the image's content differs from the source:"; cat "$work/image.diff"; exit 1
+  fi
+fi
 
 # One line per offending call. Relative names are resolved against the directory that strace
 # shows for the descriptor before them (-y), which is the working directory for AT_FDCWD.
@@ -104,4 +111,4 @@ if ! diff -r "$src" "$dest" > "$work/copy.diff"; then
   echo "FAIL: the extracted copy differs from the source:"; cat "$work/copy.diff"; exit 1
 fi
 opens=$(cat "$work"/trace.* | grep -c "<$src" || true)
-echo "read-only check: tree, validate and extract traced; $opens calls touched the source, none for writing"
+echo "read-only check: $(ls "$work" | sed -n 's/^trace\.//p' | tr '\n' ' ')traced; $opens calls touched the source, none for writing"

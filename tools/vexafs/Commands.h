@@ -18,4 +18,14 @@ int RunCat(const CommonOptions& options, const std::string& folder, const std::s
 int RunExtract(const CommonOptions& options, const std::string& folder, const std::string& destination);
 int RunValidate(const CommonOptions& options, const std::string& folder, const std::string& manifest);
 
+struct ImageOptions {
+  std::string volumeId;  // empty: the folder's name
+  bool withoutJoliet = false;
+  bool withoutRockRidge = false;
+};
+// 0 complete image, 1 incomplete or not written, 2 usage or a build that cannot write
+// images, 130 interrupted (nothing under the output's name).
+int RunImage(const CommonOptions& options, const std::string& folder, const std::string& output,
+             const ImageOptions& image);
+
 }  // namespace vexa::host

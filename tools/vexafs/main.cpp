@@ -62,6 +62,17 @@ int main(int argc, char** argv) {
   AddJson(validate, options);
   validate->footer("Exit status: 0 all agree, 1 differences found, 2 usage error.");
 
+  std::string output;
+  vexa::host::ImageOptions imageOptions;
+  CLI::App* image = AddCommand(app, "image", "writes an ISO 9660 image (Rock Ridge, Joliet) of the tree as the host sees it", options);
+  image->add_option("FOLDER", folder, "the folder to mount")->required();
+  image->add_option("OUT", output, "the image file to write (replaced when complete)")->required();
+  image->add_option("--volume-id", imageOptions.volumeId, "the volume name (default: the folder's name)");
+  image->add_flag("--no-joliet", imageOptions.withoutJoliet, "leave out the Joliet tree for Windows readers");
+  image->add_flag("--no-rock-ridge", imageOptions.withoutRockRidge, "leave out the Rock Ridge names and times");
+  image->footer("Exit status: 0 complete image, 1 incomplete or not written, 2 usage error or a build "
+                "that cannot write images, 130 interrupted.");
+
   const std::vector<std::string> arguments = vexa::host::os::Arguments(argc, argv);
   std::vector<char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(const_cast<char*>(argument.c_str()));
@@ -79,6 +90,7 @@ int main(int argc, char** argv) {
     if (cat->parsed()) return vexa::host::RunCat(options, folder, path);
     if (extract->parsed()) return vexa::host::RunExtract(options, folder, destination);
     if (validate->parsed()) return vexa::host::RunValidate(options, folder, manifest);
+    if (image->parsed()) return vexa::host::RunImage(options, folder, output, imageOptions);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vexafs: %s\n", error.what());
     return 1;

@@ -1,0 +1,35 @@
+#pragma once
+// The image file: written under a temporary name beside its final name and renamed into
+// place by Commit, so that an interrupted or failed run leaves nothing under the final name
+// (destroyed without Commit, it removes the temporary file). Blocks of zeros are not written
+// but left as a hole, so a large file of zeros costs no disk space where the file system
+// keeps holes.
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace vexa::host {
+
+class ImageOutput {
+ public:
+  ImageOutput() = default;
+  ~ImageOutput();
+  ImageOutput(const ImageOutput&) = delete;
+  ImageOutput& operator=(const ImageOutput&) = delete;
+
+  bool Create(const std::string& finalPath, std::string& error);
+  bool Append(const char* data, size_t count, std::string& error);
+  // Sets the length (a trailing hole included), closes and renames into place.
+  bool Commit(std::string& error);
+  // Closes and removes the temporary file now.
+  void Discard();
+
+ private:
+  int m_fd = -1;
+  off_t m_length = 0;
+  std::string m_temporary;
+  std::string m_final;
+};
+
+}  // namespace vexa::host
