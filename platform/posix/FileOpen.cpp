@@ -18,9 +18,10 @@ namespace {
 bool IsReadOnlyMode(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 // Opens the data descriptor. Reading is added to write-only opens where the permissions
-// allow it, since share-mode locks need a readable description.
+// allow it, since share-mode locks need a readable description. Never waits: a named pipe
+// without a writer or a device opens at once (files and folders ignore the flag).
 int OpenDescriptor(const std::string& path, const ShareRequest& request, int extraFlags) {
-  const int base = O_CLOEXEC | O_NOCTTY | extraFlags;
+  const int base = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags;
   if (!request.write) {
     const int fd = open(path.c_str(), O_RDONLY | base, 0);
     if (fd >= 0 || request.read || errno != EACCES) return fd;
