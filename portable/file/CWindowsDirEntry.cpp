@@ -22,6 +22,17 @@ bool IsDotEntry(const CBasicString& name) {
 constexpr DWORD kDirectoryBufferSize = 1040;
 constexpr DWORD kDirectoryBufferOffered = 1039;
 
+// The system's working directory holds no path of MAX_PATH characters or more (some systems
+// take one anyway and overrun their own buffer): such a folder is tested by opening it.
+bool FolderOpens(const CBasicString& path) {
+  const HANDLE folder =
+      CreateFileW(path.GetString(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(folder);
+  return true;
+}
+
 }  // namespace
 
 CWindowsDirEntry::CWindowsDirEntry(const wchar16* folder, const wchar16* pattern, uint32_t required,
@@ -126,6 +137,7 @@ void CWindowsDirEntry::NormaliseCase(int32_t force) {
 bool CWindowsDirEntry::IsInaccessible(uint32_t attributes, const CBasicString& name) const {
   const CBasicString path = ComposePath(1, 2, m_folder.GetString(), name.GetString());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (path.GetCharCount() >= MAX_PATH - 1) return !FolderOpens(path);
     WCHAR saved[kDirectoryBufferSize] = {};
     // A working directory longer than the buffer could not be restored: treat as a failure.
     const DWORD length = GetCurrentDirectoryW(kDirectoryBufferOffered, saved);
