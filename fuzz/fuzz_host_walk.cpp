@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "hdd/CHarddiskObject.h"
@@ -22,8 +23,10 @@
 
 namespace {
 
+std::string g_base;       // the fixture's folder, removed at exit
 std::string g_tree;       // POSIX path of the tree's root
 std::u16string g_inside;  // the start of the full path of every root inside the fixture
+std::u16string g_relative;  // the tree's root relative to the working directory
 
 void MakeFile(const std::string& path, const std::string& content) {
   FILE* file = std::fopen(path.c_str(), "wb");
@@ -35,6 +38,11 @@ void MakeFile(const std::string& path, const std::string& content) {
 void MakeTree() {
   char base[] = "/tmp/vexa-fuzz-walk-XXXXXX";
   if (mkdtemp(base) == nullptr) abort();
+  g_base = base;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_base, ignored);
+  });
   g_tree = std::string(base) + "/tree";
   const std::string outside = std::string(base) + "/outside";
   mkdir(g_tree.c_str(), 0755);
@@ -61,8 +69,13 @@ void MakeTree() {
   const std::string sockPath = g_tree + "/sock";
   std::strncpy(address.sun_path, sockPath.c_str(), sizeof address.sun_path - 1);
   if (sock >= 0) bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  // Relative forms are read against the folder that holds the tree.
-  if (chdir(base) != 0) abort();
+  // The relative form climbs from the working directory (which libFuzzer's own relative
+  // paths need unchanged) to the file system's root and down to the tree.
+  char current[4096];
+  if (getcwd(current, sizeof current) == nullptr) abort();
+  for (const char* c = current; *c != 0; ++c)
+    if (*c == '/' && c[1] != 0) g_relative += u"..\\";
+  for (const char c : g_tree.substr(1)) g_relative += c == '/' ? u'\\' : static_cast<char16_t>(c);
   g_inside = u"\\\\?\\Z:";
   for (const char* c = base; *c != 0; ++c) g_inside += *c == '/' ? u'\\' : static_cast<char16_t>(*c);
 }
@@ -102,7 +115,7 @@ std::u16string FolderPath(Input& input) {
   const std::u16string win = TreeAsWin32();
   switch (input.Byte() % 5) {
     case 0: path = win; break;
-    case 1: path = u"tree"; break;
+    case 1: path = g_relative; break;
     case 2: path = u"\\\\?\\" + win; break;
     case 3: path = tree; break;
     default: break;  // wholly fuzzed
