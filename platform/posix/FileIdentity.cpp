@@ -26,18 +26,16 @@ std::string_view LastComponent(const std::string& path) {
 
 using namespace vexa::posix;
 
+// From the type the open found, without a system call: the descriptor of a special file
+// never blocks (see CreateFileW), so a file replaced meanwhile cannot make a reader wait.
 DWORD WINAPI GetFileType(HANDLE file) {
   const auto object = FileObjectFor(file);
   if (object == nullptr) return FILE_TYPE_UNKNOWN;
-  struct stat info;
-  if (fstat(object->fd, &info) != 0) {
-    SetLastError(ErrnoToWin32(errno));
-    return FILE_TYPE_UNKNOWN;
-  }
   SetLastError(ERROR_SUCCESS);
-  if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return FILE_TYPE_DISK;
-  if (S_ISCHR(info.st_mode)) return FILE_TYPE_CHAR;
-  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return FILE_TYPE_PIPE;
+  const mode_t type = object->type;
+  if (S_ISREG(type) || S_ISDIR(type)) return FILE_TYPE_DISK;
+  if (S_ISCHR(type)) return FILE_TYPE_CHAR;
+  if (S_ISFIFO(type) || S_ISSOCK(type)) return FILE_TYPE_PIPE;
   return FILE_TYPE_UNKNOWN;
 }
 

@@ -100,6 +100,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
   file->canRead = request.read;
   file->canWrite = request.write;
   file->deleteOnClose = deleteOnClose;
+  if (existed) file->type = existing.st_mode & S_IFMT;
   if (const DWORD error = ClaimShareAccess(fd, request); error != ERROR_SUCCESS) {
     file->deleteOnClose = !existed;  // a file this call made goes again
     return Fail(error);

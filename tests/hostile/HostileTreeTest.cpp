@@ -176,6 +176,15 @@ TEST_F(HostileTree, EveryNameIsListedOnceAndOpensToItsOwnBytes) {
   EXPECT_EQ(listed.size(), 22u);
 }
 
+TEST_F(HostileTree, NamesWithTrailingSpacesOrDotsAloneAreListedAsTheyAre) {
+  EntryPtr alone = At("alone");
+  ASSERT_TRUE(alone);
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const Listed& entry : ListWithContents(alone.get())) seen.insert({entry.name, entry.content});
+  EXPECT_EQ(seen, (std::set<std::pair<std::string, std::string>>{{"space ", "alone space"},
+                                                                  {"dot.", "alone dot"}}));
+}
+
 TEST_F(HostileTree, FoldersNamedWithTrailingDotsSpacesOrDevicesListTheirOwnChildren) {
   const struct {
     const char* folder;
@@ -221,8 +230,8 @@ TEST_F(HostileTree, FolderLinksBackToAnAncestorListAsEmptyFoldersAndOthersAreFol
   IVexaFileSystemEntry* child = reinterpret_cast<IVexaFileSystemEntry*>(1);
   EXPECT_EQ(upClone->GetFirstChild(&child), StatusOk);
   EXPECT_EQ(child, nullptr);
-  // The whole tree ends: 27 entries in names/ and folders/, 12 in loops/ and sibling/, 5 in
-  // special/, the deep chain and mnt/.
+  // The whole tree ends: 30 entries in names/, alone/ and folders/, 12 in loops/ and sibling/,
+  // 5 in special/, the deep chain and mnt/.
   EXPECT_LT(CountEntriesBelow(m_root, 1000), 1000u);
 }
 

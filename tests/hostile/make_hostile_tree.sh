@@ -40,6 +40,10 @@ back\slash
 NAMES
 printf 'names raw' >"names/raw-$(printf '\377\376')"
 printf 'names long' >"names/$(printf 'l%.0s' $(seq 251)).txt"
+# alone/: names the system's rules would change, without the entry they would change into.
+mkdir alone
+printf 'alone space' >"alone/space "
+printf 'alone dot' >alone/dot.
 mkdir folders folders/dir folders/dir. "folders/dir " folders/con
 printf 'dir' >folders/dir/f
 printf 'dir dot' >folders/dir./f
