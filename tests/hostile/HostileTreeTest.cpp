@@ -300,13 +300,10 @@ void ExpectServes(IVexaFileSystemEntry* root, const std::string& form) {
   } else if (name == "mnt") {
     EXPECT_EQ(names, (std::set<std::string>{"d1", "long"})) << form;
   } else if (name.rfind("mmm", 0) == 0) {
-    EXPECT_EQ(names, (std::set<std::string>{"leaf.txt"})) << form;
-    EntryPtr leaf = Reach(root, "leaf.txt");
-    ASSERT_TRUE(leaf) << form;
-    IVexaFileSystemFileHandle* raw = nullptr;
-    ASSERT_EQ(leaf->OpenFile(&raw), StatusOk) << form;
-    HandlePtr handle(raw);
-    EXPECT_EQ(ReadAll(handle.get(), 64), "long leaf") << form;
+    const std::vector<Listed> listed = ListWithContents(root);
+    ASSERT_EQ(listed.size(), 1u) << form;
+    EXPECT_EQ(listed[0].name, "leaf.txt") << form;
+    EXPECT_EQ(listed[0].content, "long leaf") << form;
   } else {
     ADD_FAILURE() << form << " mounted " << name;
   }
