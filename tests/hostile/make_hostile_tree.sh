@@ -69,10 +69,11 @@ mkfifo special/fifo
 python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' special/sock
 mknod special/dev c 1 3 2>/dev/null || true
 
-# deep/: a chain of folders 4,000 characters below the tree.
+# deep/: a chain of folders whose last one lies 3,900 characters or more from the file
+# system's root (and below the system's own limit of 4,096 bytes for a path).
 segment=$(printf 'd%.0s' $(seq 99))
 deep=deep
-while [ ${#deep} -lt 3900 ]; do deep="$deep/$segment"; done
+while [ $((${#dest} + 6 + ${#deep})) -lt 3900 ]; do deep="$deep/$segment"; done
 mkdir -p "$deep"
 printf 'bottom' >"$deep/bottom.txt"
 
