@@ -3,7 +3,17 @@
 CHarddiskFileHandle::CHarddiskFileHandle(const wchar16* path) : m_lastStatus(StatusOk) {
   m_file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (m_file == INVALID_HANDLE_VALUE) TranslateLastError();
+  if (m_file == INVALID_HANDLE_VALUE) {
+    TranslateLastError();
+    return;
+  }
+  // Only a file on disk holds bytes to read: a named pipe, a socket or a device would block
+  // the host or never end.
+  if (GetFileType(m_file) != FILE_TYPE_DISK) {
+    CloseHandle(m_file);
+    m_file = INVALID_HANDLE_VALUE;
+    m_lastStatus = StatusFailed;
+  }
 }
 
 CHarddiskFileHandle::~CHarddiskFileHandle() {

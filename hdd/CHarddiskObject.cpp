@@ -33,7 +33,8 @@ CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, CHarddiskObjec
       m_parentPath(&parent.FullPath()),
       m_displayName(DisplayNameFor(record.m_name)),
       m_record(record),
-      m_fullPathComposed(false) {}
+      m_fullPathComposed(false),
+      m_ancestors(parent.m_lineage) {}
 
 CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, const wchar16* parentPath,
                                  const CBasicString& fullPath)
@@ -55,7 +56,11 @@ CHarddiskObject::CHarddiskObject(const CHarddiskObject& source)
       m_displayName(source.m_displayName),
       m_record(source.m_record),
       m_fullPath(source.m_fullPath),
-      m_fullPathComposed(source.m_fullPathComposed) {}
+      m_fullPathComposed(source.m_fullPathComposed),
+      m_ancestors(source.m_ancestors),
+      m_lineage(source.m_lineage),
+      m_lineageKnown(source.m_lineageKnown),
+      m_leadsBack(source.m_leadsBack) {}
 
 CHarddiskObject::~CHarddiskObject() {
   while (!m_children.empty()) ReleaseElement(m_children.begin());
@@ -67,6 +72,21 @@ const CBasicString& CHarddiskObject::FullPath() {
     m_fullPathComposed = true;
   }
   return m_fullPath;
+}
+
+bool CHarddiskObject::LeadsBackToAncestor() {
+  if (!m_lineageKnown) {
+    m_lineageKnown = true;
+    FolderIdentity identity;
+    if (!ReadFolderIdentity(FullPath().GetString(), identity)) {
+      m_lineage = m_ancestors;  // nothing to compare with: its children still know the rest
+    } else if (LineageHolds(m_ancestors, identity)) {
+      m_leadsBack = true;
+    } else {
+      m_lineage = std::make_shared<const FolderLineage>(FolderLineage{identity, m_ancestors});
+    }
+  }
+  return m_leadsBack;
 }
 
 IVexaFileSystemEntry* CHarddiskObject::Clone() { return new CHarddiskObject(*this); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include "hdd/FolderIdentity.h"
 #include "plugin/CExtensionCollector.h"
 #include "plugin/VexaHostInterfaces.h"
 #include "portable/CBasicString.h"
@@ -69,6 +70,10 @@ class CHarddiskObject
   FSStatus GetTime(CPortableTime CPortableFileInfo::*stamp, FSDateTime* time);
   // Destroys the element's child and listing and removes it.
   void ReleaseElement(ChildMap::iterator element);
+  // True when this folder is one of the folders on its way from the root (a link or junction
+  // back to an ancestor, or to the root): it then lists as empty, or the tree would never end.
+  // Its identity is read on the first listing only and passed on to the children.
+  bool LeadsBackToAncestor();
 
   uint32_t m_lastRefreshTick;
   CBasicString m_ownParentPath;        // empty for a child, which borrows its parent's
@@ -78,4 +83,8 @@ class CHarddiskObject
   CBasicString m_fullPath;
   bool m_fullPathComposed;
   ChildMap m_children;
+  FolderLineagePtr m_ancestors;  // the folders above this entry, up to the root
+  FolderLineagePtr m_lineage;    // this folder and its ancestors: its children's ancestors
+  bool m_lineageKnown = false;
+  bool m_leadsBack = false;
 };

@@ -22,6 +22,7 @@ FSStatus CHarddiskObject::GetFirstChild(IVexaFileSystemEntry** child) {
   if (child == nullptr) return StatusInvalidArgument;
   *child = nullptr;
   if (IsFolder() == 0) return StatusNotFolder;
+  if (LeadsBackToAncestor()) return StatusOk;
   std::unique_ptr<CDirEntry> listing;
   {
     const CPortableFile folder(FullPath().GetString(), PFILE_MODE_READWRITE);

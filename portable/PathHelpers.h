@@ -57,8 +57,18 @@ CBasicString ComposePath(int32_t rooted, int32_t count, ...);
 
 // ---- Whole-path questions to the system ----
 // Absolute form, trailing separators stripped, bare drive completed; path unchanged when the
-// system fails or the result needs 1040 characters or more; empty for null or empty.
+// system fails or the result needs 1040 characters or more; empty for null or empty. A
+// verbatim path ("\\?\...") is returned as it is: it names exactly one entry, and the
+// system's path rules (which trim trailing dots and spaces) would make it name another.
 CBasicString GetFullPath(const wchar16* path);
+// The absolute form at any length, as the system computes it, with trailing separators
+// stripped (a drive root keeps its own); empty for null or empty or when the system fails.
+CBasicString GetAbsolutePath(const wchar16* path);
+// True for a verbatim path: "\\?\" and a path the system takes as written, at any length.
+bool IsVerbatimPath(const wchar16* path);
+// The verbatim form of an absolute path: "\\?\C:\dir" for "C:\dir", "\\?\UNC\server\share"
+// for "\\server\share"; any other path (verbatim, device or relative) unchanged.
+CBasicString GetVerbatimPath(const wchar16* absolutePath);
 // Short (8.3) form; empty for null or when the system fails.
 CBasicString GetShortPath(const wchar16* path);
 CBasicString GetDefaultRoot();

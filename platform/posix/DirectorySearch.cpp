@@ -45,12 +45,17 @@ bool CopyName(const std::u16string& name, WIN32_FIND_DATAW& data) {
 
 // Fills data from the entry statPath (relative to dirfd) whose own POSIX name is posixName,
 // reported as name, with its kept bits read from fullPath unless that is null. False when it
-// vanished.
+// vanished, or is a link that leads nowhere (dangling, or to itself): Windows lists no such
+// entry, as nothing can be opened through it.
 bool Report(int dirfd, const char* statPath, const char* fullPath, std::string_view posixName,
             const std::u16string& name, WIN32_FIND_DATAW& data) {
   struct statx own, target;
   bool haveTarget = false;
   if (!StatEntry(dirfd, statPath, own, target, haveTarget)) return false;
+  if (S_ISLNK(own.stx_mode) && !haveTarget) {
+    errno = ENOENT;
+    return false;
+  }
   const DWORD stored = fullPath != nullptr ? ReadStoredAttributes(fullPath) : 0;
   FillFindData(own, haveTarget ? &target : nullptr, posixName, stored, data);
   return CopyName(name, data);

@@ -56,7 +56,10 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
   }
   struct statx own, target;
   bool haveTarget = false;
-  if (!StatEntry(AT_FDCWD, path.c_str(), own, target, haveTarget)) {
+  // A link that leads nowhere has no attributes: the error is its target's (not found, or
+  // a loop of links).
+  if (!StatEntry(AT_FDCWD, path.c_str(), own, target, haveTarget) ||
+      (S_ISLNK(own.stx_mode) && !haveTarget)) {
     SetLastError(ErrnoToWin32(errno));
     return INVALID_FILE_ATTRIBUTES;
   }

@@ -1,5 +1,7 @@
 #pragma once
 // The object behind a file handle of the layer.
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/posix/HandleTable.h"
@@ -18,6 +20,8 @@ class FileObject : public HandleObject {
   bool canRead = false;
   bool canWrite = false;
   bool deleteOnClose = false;
+  // The file type bits (S_IFMT) of what was opened, as the open found it: GetFileType.
+  mode_t type = S_IFREG;
   // Non-zero for FILE_FLAG_NO_BUFFERING handles: the unit that every transfer's file
   // offset, byte count and buffer address must be a multiple of.
   DWORD sectorSize = 0;

@@ -18,9 +18,10 @@ namespace {
 bool IsReadOnlyMode(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 // Opens the data descriptor. Reading is added to write-only opens where the permissions
-// allow it, since share-mode locks need a readable description.
+// allow it, since share-mode locks need a readable description. Never waits: a named pipe
+// without a writer or a device opens at once (files and folders ignore the flag).
 int OpenDescriptor(const std::string& path, const ShareRequest& request, int extraFlags) {
-  const int base = O_CLOEXEC | O_NOCTTY | extraFlags;
+  const int base = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags;
   // A created file gets the normal permissions whatever access the open asks for.
   const mode_t mode = (extraFlags & O_CREAT) != 0 ? 0666 : 0;
   if (!request.write) {
@@ -101,6 +102,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
   file->canRead = request.read;
   file->canWrite = request.write;
   file->deleteOnClose = deleteOnClose;
+  if (existed) file->type = existing.st_mode & S_IFMT;
   if (const DWORD error = ClaimShareAccess(fd, request); error != ERROR_SUCCESS) {
     file->deleteOnClose = !existed;  // a file this call made goes again
     return Fail(error);

@@ -41,6 +41,22 @@ bool FindIgnoringCase(const std::string& folder, std::u16string_view wanted, std
   return match;
 }
 
+// A verbatim path ("\\?\" and what follows) is taken as it is written: its separators are
+// single backslashes (a trailing one allowed) and no component is "." or "..".
+bool IsWellFormedVerbatim(std::u16string_view rest) {
+  size_t start = 0;
+  while (start < rest.size()) {
+    size_t end = rest.find(u'\\', start);
+    if (end == std::u16string_view::npos) end = rest.size();
+    const std::u16string_view component = rest.substr(start, end - start);
+    if (component.empty() || component == u"." || component == u".." ||
+        component.find(u'/') != std::u16string_view::npos)
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // Splits the part after "Z:\" into UTF-16 components.
 std::vector<std::u16string_view> SplitComponents(std::u16string_view rest) {
   std::vector<std::u16string_view> components;
@@ -62,11 +78,14 @@ DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
   std::u16string full;
   BuildFullPath(path, CurrentDirectoryFor(path), full);
   std::u16string_view view(full);
-  if (view.substr(0, 4) == u"\\\\?\\") view.remove_prefix(4);
+  const bool verbatim = view.substr(0, 4) == u"\\\\?\\";
+  if (verbatim) view.remove_prefix(4);
   if (view.substr(0, 4) == u"\\\\.\\") return ERROR_FILE_NOT_FOUND;  // no devices in this namespace here
   if (view.size() < 3 || (view[0] != u'Z' && view[0] != u'z') || view[1] != u':' ||
       !IsPathSeparator(view[2]))
     return ERROR_PATH_NOT_FOUND;
+  if (verbatim && (view[2] != u'\\' || !IsWellFormedVerbatim(view.substr(3))))
+    return ERROR_INVALID_NAME;
 
   const auto components = SplitComponents(view.substr(3));
   std::vector<std::string> names;

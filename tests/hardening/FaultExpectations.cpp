@@ -70,6 +70,13 @@ std::string ExplainFaultedWalk(const FaultKind& kind, DWORD error, const WalkRec
   };
   switch (kind.point) {
     case FaultPoint::Open:
+      // An open that learns which folder a folder entry is: without it the folder lists as
+      // before, and nothing is retried.
+      if (faulted.failures.empty()) {
+        if (faulted.events != clean.events) return "the walk differs after a failed folder open";
+        return callsBeyondClean(0);
+      }
+      [[fallthrough]];
     case FaultPoint::Read:
     case FaultPoint::Seek: {
       // The host sees the status, retries on the same object and then sees the whole tree.

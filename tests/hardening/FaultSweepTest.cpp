@@ -70,9 +70,16 @@ TEST_F(FaultSweep, CleanWalkShowsTheDiskAndUsesEveryKindOfCall) {
 }
 
 TEST_F(FaultSweep, EverySingleFaultGivesItsStatusAndTheObjectsRecover) {
+  // The root keeps what it learnt of its own folder on the first walk (which folder it is),
+  // so the walk that every faulted walk is compared with is a second one.
+  WalkTree(m_mounted.root(), m_options);
   vexa::posix::ResetCallCounts();
   const WalkRecord clean = WalkTree(m_mounted.root(), m_options);
   ASSERT_EQ(CompareWalkWithDisk(clean, m_disk), "");
+  // Each folder below the root is opened once, without access, to learn which folder it is;
+  // an open that fails there leaves the host's view as it was.
+  const unsigned identityOpens = static_cast<unsigned>(m_disk.folders.size() - 1);
+  unsigned silentOpens = 0;
   std::vector<unsigned> calls;
   for (const FaultKind& kind : FaultKinds()) calls.push_back(vexa::posix::CountedCalls(kind.point));
 
@@ -91,6 +98,7 @@ TEST_F(FaultSweep, EverySingleFaultGivesItsStatusAndTheObjectsRecover) {
         ++cases;
 
         EXPECT_GE(reached, nth) << context << ": the fault never fired";
+        if (kind.point == FaultPoint::Open && faulted.failures.empty()) ++silentOpens;
         EXPECT_TRUE(faulted.violations.empty()) << context << ": " << Joined(faulted.violations);
         const std::string mismatch = ExplainFaultedWalk(kind, error, clean, faulted, {calls[k], reached});
         EXPECT_TRUE(mismatch.empty()) << context << ": " << mismatch;
@@ -102,6 +110,7 @@ TEST_F(FaultSweep, EverySingleFaultGivesItsStatusAndTheObjectsRecover) {
       }
     }
   }
+  EXPECT_EQ(silentOpens, identityOpens * FaultKinds().front().errors.size()) << "opens whose failure the host does not see";
   std::cout << "fault injection: " << cases << " cases, one fault each; calls of a clean walk:";
   for (size_t k = 0; k < FaultKinds().size(); ++k) std::cout << " " << FaultKinds()[k].name << " " << calls[k];
   std::cout << std::endl;

@@ -7,6 +7,7 @@
 #include <string>
 #include "hdd/CHDDFileSystemVolume.h"
 #include "hdd/CHarddiskObject.h"
+#include "portable/PathHelpers.h"
 #include "tests/support/HostView.h"
 #include "tests/support/TestSupport.h"
 
@@ -50,7 +51,9 @@ class VolumeForms : public ::testing::Test {
     EXPECT_EQ(root->IsFolder(), 1) << form;
     auto* object = dynamic_cast<CHarddiskObject*>(root);
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(ToUtf8(object->GetFullPath()), ToUtf8(m_folder)) << form;
+    // Every access below the root goes through the verbatim form, which the system takes as
+    // written.
+    EXPECT_EQ(ToUtf8(object->GetFullPath()), ToUtf8(GetVerbatimPath(m_folder.c_str()).GetString())) << form;
     WorkingDirectory elsewhere(m_dir.Native(FromUtf8("photos")).parent_path().parent_path());
     EXPECT_EQ(ListNames(root), std::vector<std::string>({"pic.jpg"})) << form;
     EntryPtr picture = FindChild(root, "pic.jpg");
@@ -167,7 +170,7 @@ TEST(HddVolume, ADriveRootIsNamedByItsLetterWithTheSubstituteRecord) {
     ASSERT_NE(root, nullptr) << ToUtf8(form);
     EXPECT_EQ(ToUtf8(volume.GetVolumeName()), letter);
     EXPECT_EQ(ToUtf8(root->GetName()), letter);
-    EXPECT_EQ(ToUtf8(dynamic_cast<CHarddiskObject*>(root)->GetFullPath()), ToUtf8(drive));
+    EXPECT_EQ(ToUtf8(dynamic_cast<CHarddiskObject*>(root)->GetFullPath()), "\\\\?\\" + ToUtf8(drive));
     EXPECT_EQ(root->IsFolder(), 1);
     EXPECT_EQ(root->GetSize(), 0u);
     FSDateTime stamp = {};

@@ -78,7 +78,6 @@ TEST(PosixNames, SymbolicLinksCarryTheirTargetsAttributes) {
   } cases[] = {
       {"to-file", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE, 5},
       {"to-dir", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY, 0},
-      {"dangling", FILE_ATTRIBUTE_REPARSE_POINT, 7},
   };
   const auto entries = ListEntries(temp);
   for (const auto& c : cases) {
@@ -92,6 +91,11 @@ TEST(PosixNames, SymbolicLinksCarryTheirTargetsAttributes) {
     }
     EXPECT_TRUE(listed) << c.name;
   }
+  // A link that leads nowhere is not listed and has no attributes, as Windows-on-Unix shows
+  // it: nothing could be opened through it.
+  for (const auto& entry : entries) EXPECT_NE(ToUtf8(entry.cFileName), "dangling");
+  EXPECT_EQ(GetFileAttributesW(temp.Join(W16("dangling")).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 // Creating a new file never goes through a link: a link under the name, dangling or not, is

@@ -1,0 +1,30 @@
+#pragma once
+// Which folder of the system a path reaches, whatever links lead there: the volume serial
+// number and the file index, the pair the system uses to tell files apart. A folder entry
+// keeps the identities of the folders on its way from the root, so that a folder which leads
+// back to one of them (a link to an ancestor, a junction loop) is known for what it is.
+#include <cstdint>
+#include <memory>
+#include "portable/CBasicString.h"
+
+struct FolderIdentity {
+  uint32_t volume = 0;
+  uint64_t index = 0;
+  bool operator==(const FolderIdentity& other) const {
+    return volume == other.volume && index == other.index;
+  }
+};
+
+// The identity of the folder that path reaches; false when it cannot be opened as one.
+bool ReadFolderIdentity(const wchar16* path, FolderIdentity& identity);
+
+// The folders on an entry's way from the root, nearest first; shared by every entry below
+// them, so that a listing adds one link and a clone copies one pointer.
+struct FolderLineage {
+  FolderIdentity identity;
+  std::shared_ptr<const FolderLineage> parent;
+};
+typedef std::shared_ptr<const FolderLineage> FolderLineagePtr;
+
+// True when identity is one of the folders of lineage.
+bool LineageHolds(const FolderLineagePtr& lineage, const FolderIdentity& identity);
