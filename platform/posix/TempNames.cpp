@@ -1,16 +1,26 @@
 // _wtempnam and _wmktemp_s: names of files that do not exist yet.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <string>
 #include "platform/posix/EnvironmentFolders.h"
+#include "platform/posix/PosixPath.h"
 #include "platform/posix/WideCrt.h"
 #include "platform/posix/Win32Files.h"
 
 namespace {
 
-bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+// A name is taken when anything is there, a link that leads nowhere included: attribute
+// queries do not see such a link, but creating the name would meet it.
+bool Exists(const std::u16string& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  std::string posixPath;
+  struct stat status;
+  return vexa::posix::ResolvePath(path.c_str(), posixPath) == ERROR_SUCCESS &&
+         lstat(posixPath.c_str(), &status) == 0;
+}
 
 bool IsFolder(const std::u16string& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
