@@ -265,7 +265,7 @@ test_extract() {
     expect "extract ($round): root time" test "$(mtime "$tree")" -eq "$(mtime "$dest")"
     expect "extract ($round): no partial files" test -z "$(find "$dest" -name '*.part')"
   done
-  expect_match "extract plain progress" "$WORK/err" '^extracted \[1/[0-9]+\] '
+  expect_match "extract plain progress" "$WORK/err" '^extracted \[1\] '
   expect_match "extract summary" "$WORK/err" '^extracted [0-9]+ files, '
   finish "extract copies every folder and file with their modification times"
 }
@@ -322,14 +322,14 @@ break"
   finish "validate --sha256 writes a manifest that sha256sum -c accepts"
 }
 
-# Changes made while validate runs, after the plug-in has shown the tree: validate blocks on
-# its progress output (a pipe the test stops reading after the start line), so it cannot reach
-# folder z before the changes are made.
+# Changes made while validate runs, after the plug-in has listed folder z: validate compares
+# z's subfolder first, and blocks on its progress output there (a pipe the test stops reading
+# after the first progress line), so it cannot reach z's own files before the changes are made.
 test_changes_after_walk_started() {
   local tree=$WORK/racing i
-  mkdir -p "$tree/a" "$tree/z"
+  mkdir -p "$tree/z/0-first"
   for ((i = 0; i < 1500; i++)); do
-    printf '%d' "$i" >"$tree/a/$(printf 'file-%04d-with-a-long-name-to-fill-the-progress-pipe' "$i")"
+    printf '%d' "$i" >"$tree/z/0-first/$(printf 'file-%04d-with-a-long-name-to-fill-the-progress-pipe' "$i")"
   done
   for i in byte time name locked; do printf 'content of %s\n' "$i" >"$tree/z/$i.txt"; done
   backdate "$tree"
@@ -355,7 +355,7 @@ test_changes_after_walk_started() {
   exec 3<"$WORK/progress"
   local line started=false
   while IFS= read -r line <&3; do
-    if [[ $line == listed* ]]; then started=true; break; fi
+    if [[ $line == checked* ]]; then started=true; break; fi
   done
   printf 'X' | dd of="$tree/z/byte.txt" bs=1 seek=3 conv=notrunc status=none
   touch -d '2001-02-03 04:05:06' "$tree/z/time.txt"

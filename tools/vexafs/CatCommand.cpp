@@ -9,7 +9,7 @@ namespace vexa::host {
 
 int RunCat(const CommonOptions& options, const std::string& folder, const std::string& path) {
   HostSession session;
-  EntryNode target;
+  FoundEntry target;
   if (!OpenEntry(options, folder, path, session, target)) return 1;
   if (target.info.isFolder) {
     PrintError(folder + ": " + path + ": is a folder");

@@ -13,10 +13,10 @@ bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSes
 }
 
 bool OpenEntry(const CommonOptions& options, const std::string& folder, const std::string& path,
-               HostSession& session, EntryNode& target) {
+               HostSession& session, FoundEntry& target) {
   if (!OpenFolder(options, folder, session)) return false;
   std::string error;
-  if (FindNode(RootNode(session.root()), path, target, error)) return true;
+  if (FindEntry(session.root(), path, target, error)) return true;
   PrintError(folder + ": " + error);
   return false;
 }

@@ -32,10 +32,10 @@ void CopyLanes::Push(Lane& lane, Job job) {
   lane.changed.notify_all();
 }
 
-void CopyLanes::Copy(OwnedHandle handle, const std::string& path, const std::string& shown,
-                     std::optional<int64_t> modified) {
+void CopyLanes::Copy(OwnedHandle handle, std::string path, std::string shown, std::optional<int64_t> modified,
+                     std::shared_ptr<const void> folder) {
   m_next = (m_next + 1) % m_lanes.size();
-  Push(*m_lanes[m_next], Job{std::move(handle), path, shown, modified});
+  Push(*m_lanes[m_next], Job{std::move(handle), std::move(path), std::move(shown), modified, std::move(folder)});
 }
 
 bool CopyLanes::Finish() {

@@ -29,8 +29,9 @@ class CopyLanes {
 
   // Queues the copy of an open handle to path (shown: the entry's path, for progress and
   // messages), with the modification time to set when known. Waits while the lanes are busy.
-  void Copy(OwnedHandle handle, const std::string& path, const std::string& shown,
-            std::optional<int64_t> modified);
+  // folder is held until the file is in place (or its copy failed or was dropped).
+  void Copy(OwnedHandle handle, std::string path, std::string shown, std::optional<int64_t> modified,
+            std::shared_ptr<const void> folder);
 
   // Waits until every queued copy is done or, after an interruption, dropped; true when none
   // failed.
@@ -42,6 +43,7 @@ class CopyLanes {
     std::string path;
     std::string shown;
     std::optional<int64_t> modified;
+    std::shared_ptr<const void> folder;
   };
   struct Lane {
     std::deque<Job> jobs;

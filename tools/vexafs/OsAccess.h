@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexa::host::os {
@@ -29,8 +31,9 @@ struct DiskEntry {
 // The kind, size and modification time of one path (kind Missing when it cannot be read).
 DiskEntry Describe(const std::string& path);
 
-// The entries of a folder ("." and ".." left out), in no particular order.
-bool ListFolder(const std::string& path, std::vector<DiskEntry>& entries, std::string& error);
+// Calls visit with the name of each entry of a folder ("." and ".." left out), in no
+// particular order; false with error when the folder cannot be listed.
+bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit);
 
 // A file opened for sequential reading.
 class InputFile {

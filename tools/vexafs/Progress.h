@@ -1,6 +1,7 @@
 #pragma once
-// Progress of a long command on standard error: a redrawn bar on a terminal (bytes and files
-// done of the total, rate, time left), one plain line per finished file otherwise.
+// Progress of a long command on standard error: a redrawn line on a terminal (files and bytes
+// done, rate), one plain line per finished file otherwise. The commands stream the tree, so
+// the totals are known only at the end.
 
 #include <chrono>
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace vexa::host {
 class Progress {
  public:
   // verb names what is done to each file ("extracted", "checked").
-  Progress(std::string verb, uint64_t totalBytes, uint64_t totalFiles, bool terminal);
+  Progress(std::string verb, bool terminal);
 
   void AddBytes(uint64_t count);
   void FileDone(const std::string& path);
@@ -23,8 +24,6 @@ class Progress {
   double Seconds() const;
 
   std::string m_verb;
-  uint64_t m_totalBytes;
-  uint64_t m_totalFiles;
   bool m_terminal;
   uint64_t m_bytes = 0;
   uint64_t m_files = 0;

@@ -6,7 +6,7 @@ namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-void AppendUtf8(std::string& out, uint32_t c) {
+void AppendCodePoint(std::string& out, uint32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -50,7 +50,12 @@ uint32_t DecodeUtf8(const std::string& text, size_t& i) {
 
 std::string Utf8(const wchar16* text) {
   std::string out;
-  if (text == nullptr) return out;
+  AppendUtf8(out, text);
+  return out;
+}
+
+void AppendUtf8(std::string& out, const wchar16* text) {
+  if (text == nullptr) return;
   for (size_t i = 0; text[i] != 0; ++i) {
     uint32_t c = static_cast<uint16_t>(text[i]);
     const uint32_t next = static_cast<uint16_t>(text[i + 1]);
@@ -60,9 +65,8 @@ std::string Utf8(const wchar16* text) {
     } else if (IsHigh(c) || IsLow(c)) {
       c = kReplacement;
     }
-    AppendUtf8(out, c);
+    AppendCodePoint(out, c);
   }
-  return out;
 }
 
 std::string Utf8(const WideText& text) { return Utf8(text.c_str()); }

@@ -53,25 +53,15 @@ std::string Join(const std::string& folder, const std::string& relative) {
   return folder + "/" + relative;
 }
 
-bool ListFolder(const std::string& path, std::vector<DiskEntry>& entries, std::string& error) {
-  entries.clear();
+bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit) {
   DIR* folder = opendir(path.c_str());
   if (folder == nullptr) {
     error = Reason(path);
     return false;
   }
-  const int fd = dirfd(folder);
   while (dirent* item = readdir(folder)) {
     if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
-    DiskEntry entry;
-    entry.name = item->d_name;
-    struct stat info;
-    if (fstatat(fd, item->d_name, &info, 0) == 0) {
-      entry.kind = KindOfMode(info.st_mode);
-      entry.size = static_cast<uint64_t>(info.st_size);
-      entry.modified = static_cast<int64_t>(info.st_mtim.tv_sec);
-    }
-    entries.push_back(std::move(entry));
+    visit(item->d_name);
   }
   closedir(folder);
   return true;

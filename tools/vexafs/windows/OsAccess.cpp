@@ -97,8 +97,7 @@ std::string Join(const std::string& folder, const std::string& relative) {
   return folder + "\\" + native;
 }
 
-bool ListFolder(const std::string& path, std::vector<DiskEntry>& entries, std::string& error) {
-  entries.clear();
+bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit) {
   WIN32_FIND_DATAW data;
   HANDLE search = FindFirstFileExW(Wide(Join(path, "*")).c_str(), FindExInfoBasic, &data,
                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -109,12 +108,7 @@ bool ListFolder(const std::string& path, std::vector<DiskEntry>& entries, std::s
   do {
     const std::wstring name = data.cFileName;
     if (name == L"." || name == L"..") continue;
-    DiskEntry entry;
-    entry.name = Narrow(data.cFileName);
-    entry.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
-    entry.size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    entry.modified = ToUnixSeconds(data.ftLastWriteTime);
-    entries.push_back(std::move(entry));
+    visit(Narrow(data.cFileName));
   } while (FindNextFileW(search, &data));
   const DWORD last = GetLastError();
   FindClose(search);

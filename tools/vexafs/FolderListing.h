@@ -1,0 +1,67 @@
+#pragma once
+// One folder's children as the plug-in lists them, read in one pass and kept compactly in
+// name order: each name converted to UTF-8 once, into one buffer shared by all names; only
+// the information the command asks for; and a clone of each child folder, to descend into
+// it once the listing is over. No file is cloned. A listing is reused for the next folder at
+// the same depth, so its buffers are allocated once per depth, not once per folder.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+#include "tools/vexafs/PluginTree.h"
+
+namespace vexa::host {
+
+// What is read of each child besides its name and kind.
+enum class InfoFields { Size, SizeAndModified, All };
+
+class FolderListing {
+ public:
+  // Lists folder's children (a listing that fails cannot be told from an empty folder).
+  void Read(IVexaFileSystemEntry* folder, InfoFields fields);
+
+  size_t size() const { return m_records.size(); }
+  std::string_view Name(size_t i) const {
+    return std::string_view(m_names).substr(m_records[i].nameOffset, m_records[i].nameLength);
+  }
+  bool IsFolder(size_t i) const { return m_records[i].isFolder; }
+  uint64_t Size(size_t i) const { return m_records[i].size; }
+  // The child's modification time (read with SizeAndModified or All).
+  EntryTime Modified(size_t i) const { return Unpack(m_times[m_records[i].position * m_timesPerEntry]); }
+  // The clone of a child folder; null for a file.
+  IVexaFileSystemEntry* Folder(size_t i) const;
+  // The child's information as read (times not asked for stay empty), at path.
+  EntryInfo Info(size_t i, std::string_view path) const;
+  // The position of the first child named name, or size() when there is none.
+  size_t Find(std::string_view name) const;
+
+ private:
+  // A time as the plug-in gave it, in 16 bytes instead of FSDateTime's 36 and a status.
+  struct CompactTime {
+    int32_t year;
+    FSStatus status;
+    int16_t standardUtcOffset;
+    int8_t second, minute, hour, day, month, daylightSaving;
+  };
+  struct Record {
+    uint64_t size;
+    uint32_t nameOffset;
+    uint32_t position;  // in the plug-in's order: selects the times and the clone
+    uint32_t nameLength;
+    bool isFolder;
+  };
+
+  static CompactTime Pack(FSStatus status, const FSDateTime& value);
+  static EntryTime Unpack(const CompactTime& time);
+  void ReadTime(FSStatus (IVexaFileSystemEntry::*getter)(FSDateTime*), IVexaFileSystemEntry* child);
+
+  std::string m_names;
+  std::vector<Record> m_records;
+  std::vector<CompactTime> m_times;  // timesPerEntry per child, by position
+  size_t m_timesPerEntry = 0;
+  std::vector<std::pair<uint32_t, OwnedEntry>> m_folders;  // by position
+};
+
+}  // namespace vexa::host
