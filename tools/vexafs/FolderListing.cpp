@@ -39,11 +39,13 @@ void FolderListing::ReadTime(FSStatus (IVexaFileSystemEntry::*getter)(FSDateTime
   m_times.push_back(Pack(status, value));
 }
 
-void FolderListing::Read(IVexaFileSystemEntry* folder, InfoFields fields) {
+void FolderListing::Read(IVexaFileSystemEntry* folder, InfoFields fields, bool cloneFiles) {
   m_names.clear();
   m_records.clear();
   m_times.clear();
   m_folders.clear();
+  m_files.clear();
+  m_filesCloned = cloneFiles;
   m_timesPerEntry = fields == InfoFields::All ? 3 : (fields == InfoFields::SizeAndModified ? 1 : 0);
   IVexaFileSystemEntry* child = nullptr;
   if (folder->GetFirstChild(&child) != StatusOk) return;
@@ -60,7 +62,16 @@ void FolderListing::Read(IVexaFileSystemEntry* folder, InfoFields fields) {
       ReadTime(&IVexaFileSystemEntry::GetAccessTime, child);
       ReadTime(&IVexaFileSystemEntry::GetCreationTime, child);
     }
-    if (record.isFolder) m_folders.emplace_back(record.position, OwnedEntry(child->Clone()));
+    if (record.isFolder) {
+      m_folders.emplace_back(record.position, OwnedEntry(child->Clone()));
+    } else if (m_filesCloned) {
+      if (m_files.size() < kFileClones) {
+        m_files.emplace_back(record.position, OwnedEntry(child->Clone()));
+      } else {
+        m_files.clear();
+        m_filesCloned = false;
+      }
+    }
     m_records.push_back(record);
     if (folder->GetNextChild(&child) != StatusOk) {
       folder->ReleaseChild(&child);
@@ -73,11 +84,14 @@ void FolderListing::Read(IVexaFileSystemEntry* folder, InfoFields fields) {
   });
 }
 
-IVexaFileSystemEntry* FolderListing::Folder(size_t i) const {
-  const uint32_t position = m_records[i].position;
-  auto match = std::lower_bound(m_folders.begin(), m_folders.end(), position,
-                                [](const auto& folder, uint32_t at) { return folder.first < at; });
-  return match != m_folders.end() && match->first == position ? match->second.get() : nullptr;
+IVexaFileSystemEntry* FolderListing::Lookup(const Clones& clones, uint32_t position) {
+  auto match = std::lower_bound(clones.begin(), clones.end(), position,
+                                [](const auto& clone, uint32_t at) { return clone.first < at; });
+  return match != clones.end() && match->first == position ? match->second.get() : nullptr;
+}
+
+IVexaFileSystemEntry* FolderListing::Entry(size_t i) const {
+  return Lookup(m_records[i].isFolder ? m_folders : m_files, m_records[i].position);
 }
 
 EntryInfo FolderListing::Info(size_t i, std::string_view path) const {

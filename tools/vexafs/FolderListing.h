@@ -2,8 +2,9 @@
 // One folder's children as the plug-in lists them, read in one pass and kept compactly in
 // name order: each name converted to UTF-8 once, into one buffer shared by all names; only
 // the information the command asks for; and a clone of each child folder, to descend into
-// it once the listing is over. No file is cloned. A listing is reused for the next folder at
-// the same depth, so its buffers are allocated once per depth, not once per folder.
+// it once the listing is over. Files are cloned only when asked, and only up to a bound, so a
+// huge folder costs its compact records alone. A listing is reused for the next folder at the
+// same depth, so its buffers are allocated once per depth, not once per folder.
 
 #include <cstdint>
 #include <string>
@@ -19,8 +20,14 @@ enum class InfoFields { Size, SizeAndModified, All };
 
 class FolderListing {
  public:
-  // Lists folder's children (a listing that fails cannot be told from an empty folder).
-  void Read(IVexaFileSystemEntry* folder, InfoFields fields);
+  // Files cloned at most by a listing that clones files.
+  static constexpr size_t kFileClones = 1024;
+
+  // Lists folder's children (a listing that fails cannot be told from an empty folder);
+  // with cloneFiles, clones the files too unless there are more than kFileClones.
+  void Read(IVexaFileSystemEntry* folder, InfoFields fields, bool cloneFiles = false);
+  // Whether every file child has a clone.
+  bool filesCloned() const { return m_filesCloned; }
 
   size_t size() const { return m_records.size(); }
   std::string_view Name(size_t i) const {
@@ -30,8 +37,8 @@ class FolderListing {
   uint64_t Size(size_t i) const { return m_records[i].size; }
   // The child's modification time (read with SizeAndModified or All).
   EntryTime Modified(size_t i) const { return Unpack(m_times[m_records[i].position * m_timesPerEntry]); }
-  // The clone of a child folder; null for a file.
-  IVexaFileSystemEntry* Folder(size_t i) const;
+  // The clone of child i: of every folder, of a file only when filesCloned(); else null.
+  IVexaFileSystemEntry* Entry(size_t i) const;
   // The child's information as read (times not asked for stay empty), at path.
   EntryInfo Info(size_t i, std::string_view path) const;
   // The position of the first child named name, or size() when there is none.
@@ -61,7 +68,11 @@ class FolderListing {
   std::vector<Record> m_records;
   std::vector<CompactTime> m_times;  // timesPerEntry per child, by position
   size_t m_timesPerEntry = 0;
-  std::vector<std::pair<uint32_t, OwnedEntry>> m_folders;  // by position
+  using Clones = std::vector<std::pair<uint32_t, OwnedEntry>>;  // by position
+  static IVexaFileSystemEntry* Lookup(const Clones& clones, uint32_t position);
+  Clones m_folders;
+  Clones m_files;
+  bool m_filesCloned = false;
 };
 
 }  // namespace vexa::host

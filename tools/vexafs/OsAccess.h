@@ -84,6 +84,9 @@ std::vector<std::string> Arguments(int argc, char** argv);
 // a console.
 void PrepareStandardStreams();
 bool StandardErrorIsTerminal();
+// Lets the C library load the local zone once: natively, an unset TZ makes every time
+// conversion check the zone file again, so TZ is set to what its absence means.
+void PrepareLocalZone();
 // The folder that holds the running program.
 std::string ExecutableFolder();
 

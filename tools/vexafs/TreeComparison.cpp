@@ -112,7 +112,7 @@ void TreeComparison::CompareFolder(IVexaFileSystemEntry* folder, const std::stri
   if (m_levels.size() <= depth) m_levels.push_back(std::make_unique<Level>());
   Level& level = *m_levels[depth];
   FolderListing& listing = level.listing;
-  listing.Read(folder, InfoFields::SizeAndModified);
+  listing.Read(folder, InfoFields::SizeAndModified, true);
   level.done.assign(listing.size(), false);
   const size_t parentLength = m_path.size();
   for (size_t i = 1; i < listing.size(); ++i) {
@@ -126,18 +126,32 @@ void TreeComparison::CompareFolder(IVexaFileSystemEntry* folder, const std::stri
     level.done[i] = true;
     EnterChild(parentLength, listing.Name(i));
     const std::string childDisk = os::Join(diskPath, std::string(listing.Name(i)));
-    if (CompareEntry(listing, i, os::Describe(childDisk))) CompareFolder(listing.Folder(i), childDisk, depth + 1);
+    if (CompareEntry(listing, i, os::Describe(childDisk))) CompareFolder(listing.Entry(i), childDisk, depth + 1);
   }
   m_path.resize(parentLength);
-  CompareFiles(folder, level, diskPath);
+  if (listing.filesCloned())
+    CompareClonedFiles(level, diskPath);
+  else
+    CompareListedFiles(folder, level, diskPath);
   m_path.resize(parentLength);
   ReportDiskOnly(listing, diskPath);
   m_path.resize(parentLength);
 }
 
-// The files are read through a second listing, whose children can be opened; those that the
-// plug-in no longer lists are still compared with the disk as it first showed them.
-void TreeComparison::CompareFiles(IVexaFileSystemEntry* folder, Level& level, const std::string& diskPath) {
+void TreeComparison::CompareClonedFiles(Level& level, const std::string& diskPath) {
+  const FolderListing& listing = level.listing;
+  const size_t parentLength = m_path.size();
+  for (size_t i = 0; i < listing.size(); ++i) {
+    if (level.done[i]) continue;
+    level.done[i] = true;
+    EnterChild(parentLength, listing.Name(i));
+    CompareFile(listing.Entry(i), listing, i, os::Join(diskPath, std::string(listing.Name(i))));
+  }
+}
+
+// Without clones the files are opened through a second listing; those that the plug-in no
+// longer lists are still compared with the disk as it first showed them.
+void TreeComparison::CompareListedFiles(IVexaFileSystemEntry* folder, Level& level, const std::string& diskPath) {
   const FolderListing& listing = level.listing;
   const size_t parentLength = m_path.size();
   std::string name;
@@ -257,7 +271,8 @@ void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const std::stri
     }
     m_progress.AddBytes(static_cast<uint64_t>(got));
     offset += static_cast<uint64_t>(got);
-    if (got == 0 || (m_sink == nullptr && (differs || !diskOpen))) break;
+    // A short chunk is the end: ReadFull has seen the plug-in's end-of-file read.
+    if (static_cast<size_t>(got) < m_pluginBuffer.size() || (m_sink == nullptr && (differs || !diskOpen))) break;
   }
   if (m_sink != nullptr) m_sink->End(true);
 }

@@ -4,8 +4,9 @@
 // plug-in's listing of a folder is read first, then its subfolders are compared, then its
 // files (each looked up on disk and read through both sides), then the names that only the
 // disk has, so a change made on disk after the plug-in listed a folder is reported too. Only
-// the listings of the folders on the current path are held. Every difference and every
-// entry that cannot be opened is recorded.
+// the listings of the folders on the current path are held; a folder with more files than
+// the listing clones is listed through the plug-in a second time to open them. Every
+// difference and every entry that cannot be opened is recorded.
 
 #include <memory>
 #include <string>
@@ -53,7 +54,8 @@ class TreeComparison {
   };
 
   void CompareFolder(IVexaFileSystemEntry* folder, const std::string& diskPath, size_t depth);
-  void CompareFiles(IVexaFileSystemEntry* folder, Level& level, const std::string& diskPath);
+  void CompareClonedFiles(Level& level, const std::string& diskPath);
+  void CompareListedFiles(IVexaFileSystemEntry* folder, Level& level, const std::string& diskPath);
   // Kind and time of child i against the disk; false when it cannot be compared further.
   bool CompareEntry(const FolderListing& listing, size_t i, const os::DiskEntry& disk);
   void CompareFile(IVexaFileSystemEntry* entry, const FolderListing& listing, size_t i, const std::string& diskPath);

@@ -18,7 +18,7 @@ void TreeWalk::WalkFolder(IVexaFileSystemEntry* folder, size_t depth,
     if (parentLength > 0) m_path += '/';
     m_path += listing.Name(i);
     visit(WalkStep{listing, i, m_path, depth, i + 1 == listing.size()});
-    if (IVexaFileSystemEntry* child = listing.Folder(i)) WalkFolder(child, depth + 1, visit);
+    if (IVexaFileSystemEntry* child = listing.IsFolder(i) ? listing.Entry(i) : nullptr) WalkFolder(child, depth + 1, visit);
   }
   m_path.resize(parentLength);
 }

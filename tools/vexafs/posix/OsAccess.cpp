@@ -77,7 +77,6 @@ bool InputFile::Open(const std::string& path, std::string& error) {
     error = Reason(path);
     return false;
   }
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   m_handle = fd;
   return true;
 }
@@ -175,6 +174,8 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 void PrepareStandardStreams() {}
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+void PrepareLocalZone() { setenv("TZ", ":/etc/localtime", 0); }
 
 std::string ExecutableFolder() {
   std::error_code error;
