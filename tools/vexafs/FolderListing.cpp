@@ -78,9 +78,9 @@ void FolderListing::Read(IVexaFileSystemEntry* folder, InfoFields fields, bool c
       break;
     }
   }
-  std::sort(m_records.begin(), m_records.end(), [this](const Record& a, const Record& b) {
-    return std::string_view(m_names).substr(a.nameOffset, a.nameLength) <
-           std::string_view(m_names).substr(b.nameOffset, b.nameLength);
+  const char* names = m_names.data();
+  std::sort(m_records.begin(), m_records.end(), [names](const Record& a, const Record& b) {
+    return std::string_view(names + a.nameOffset, a.nameLength) < std::string_view(names + b.nameOffset, b.nameLength);
   });
 }
 
@@ -111,8 +111,9 @@ EntryInfo FolderListing::Info(size_t i, std::string_view path) const {
 }
 
 size_t FolderListing::Find(std::string_view name) const {
-  auto match = std::lower_bound(m_records.begin(), m_records.end(), name, [this](const Record& record, std::string_view wanted) {
-    return std::string_view(m_names).substr(record.nameOffset, record.nameLength) < wanted;
+  const char* names = m_names.data();
+  auto match = std::lower_bound(m_records.begin(), m_records.end(), name, [names](const Record& record, std::string_view wanted) {
+    return std::string_view(names + record.nameOffset, record.nameLength) < wanted;
   });
   const size_t at = static_cast<size_t>(match - m_records.begin());
   return at < size() && Name(at) == name ? at : size();

@@ -31,7 +31,7 @@ class FolderListing {
 
   size_t size() const { return m_records.size(); }
   std::string_view Name(size_t i) const {
-    return std::string_view(m_names).substr(m_records[i].nameOffset, m_records[i].nameLength);
+    return std::string_view(m_names.data() + m_records[i].nameOffset, m_records[i].nameLength);
   }
   bool IsFolder(size_t i) const { return m_records[i].isFolder; }
   uint64_t Size(size_t i) const { return m_records[i].size; }

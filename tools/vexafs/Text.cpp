@@ -6,22 +6,24 @@ namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-void AppendCodePoint(std::string& out, uint32_t c) {
+// Writes c's UTF-8 form at out; returns the end.
+char* PutCodePoint(char* out, uint32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
 }
 
 bool IsHigh(uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -56,8 +58,20 @@ std::string Utf8(const wchar16* text) {
 
 void AppendUtf8(std::string& out, const wchar16* text) {
   if (text == nullptr) return;
+  // Converted a block at a time through a small buffer (at most 4 bytes per code unit pair,
+  // 3 per lone unit), so that the string grows once per block, not once per byte.
+  char block[1024];
+  char* end = block;
   for (size_t i = 0; text[i] != 0; ++i) {
+    if (end > block + sizeof block - 4) {
+      out.append(block, static_cast<size_t>(end - block));
+      end = block;
+    }
     uint32_t c = static_cast<uint16_t>(text[i]);
+    if (c < 0x80) {
+      *end++ = static_cast<char>(c);
+      continue;
+    }
     const uint32_t next = static_cast<uint16_t>(text[i + 1]);
     if (IsHigh(c) && IsLow(next)) {
       c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
@@ -65,8 +79,9 @@ void AppendUtf8(std::string& out, const wchar16* text) {
     } else if (IsHigh(c) || IsLow(c)) {
       c = kReplacement;
     }
-    AppendCodePoint(out, c);
+    end = PutCodePoint(end, c);
   }
+  out.append(block, static_cast<size_t>(end - block));
 }
 
 std::string Utf8(const WideText& text) { return Utf8(text.c_str()); }
