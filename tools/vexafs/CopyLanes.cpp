@@ -85,13 +85,15 @@ void CopyLanes::CopyOne(Job& job, std::vector<char>& buffer) {
       Fail(job.shown + ": read through the plug-in failed: " + DescribeStatus(status));
       return;
     }
-    if (n == 0) break;
-    if (!output.Write(buffer.data(), static_cast<size_t>(n), error)) {
+    if (n > 0 && !output.Write(buffer.data(), static_cast<size_t>(n), error)) {
       Fail(error);
       return;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_progress.AddBytes(static_cast<uint64_t>(n));
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_progress.AddBytes(static_cast<uint64_t>(n));
+    }
+    if (static_cast<size_t>(n) < buffer.size()) break;  // ReadFull has seen the end of the file
   }
   if (!output.Commit(job.modified, error)) {
     Fail(error);
