@@ -109,6 +109,16 @@ backdate() {
 # The entries below a folder as "relative path<TAB>seconds", sorted.
 times_of() { (cd "$1" && find . -mindepth 1 -printf '%P\t%Ts\n' | LC_ALL=C sort); }
 
+# walk_order FOLDER PREFIX: the paths below FOLDER depth first, each folder's entries in byte
+# order of their names, a folder before its entries.
+walk_order() {
+  local name
+  while IFS= read -r -d '' name; do
+    printf '%s\n' "$2$name"
+    [ -d "$1/$name" ] && walk_order "$1/$name" "$2$name/"
+  done < <(cd "$1" && find . -mindepth 1 -maxdepth 1 -printf '%P\0' | LC_ALL=C sort -z)
+}
+
 # --- cases that need no folder -------------------------------------------------------------
 
 test_info() {
@@ -236,6 +246,9 @@ test_listing() {
   jq -r '.[].path' "$WORK/tree.json" | LC_ALL=C sort >"$WORK/actual"
   { echo; (cd "$tree" && find . -mindepth 1 -printf '%P\n'); } | LC_ALL=C sort >"$WORK/expected"
   expect_same "tree --json paths" "$WORK/expected" "$WORK/actual"
+  jq -r '.[].path' "$WORK/tree.json" >"$WORK/actual"
+  { echo; walk_order "$tree" ""; } >"$WORK/expected"
+  expect_same "tree --json: depth first, each folder in name order" "$WORK/expected" "$WORK/actual"
   expect_jq "tree --json: folder sizes are null, file sizes numbers" \
     'all(.[]; (.kind == "folder" and .size == null) or (.kind == "file" and (.size | type) == "number"))' \
     "$WORK/tree.json"
@@ -379,11 +392,46 @@ test_changes_after_walk_started() {
     expect_match "read permission" "$WORK/out" '^z/locked.txt: cannot open on disk \(plug-in: -; disk: .*(Permission denied|denied).*\)$'
   fi
   expect_only "nothing outside z is reported" "$WORK/out" z
+  local order=(z/byte.txt)
+  $permission_checked && order+=(z/locked.txt)
+  order+=(z/name.txt z/time.txt z/renamed.txt)
+  printf '%s\n' "${order[@]}" >"$WORK/expected"
+  grep -o '^z/[^:]*' "$WORK/out" | uniq >"$WORK/actual"
+  expect_same "in name order, names only on disk after the rest of their folder" "$WORK/expected" "$WORK/actual"
   chmod 644 "$tree/z/locked.txt"
   rm -rf "$tree"
   local note=""
   $permission_checked || note=" (read permission: not checkable here, the tool runs with full rights)"
   finish "changes made after the walk started are reported$note"
+}
+
+# A folder of more files than validate keeps clones of (it lists such a folder through the
+# plug-in a second time to open its files), and a manifest of many write blocks.
+test_big_folder() {
+  local tree=$WORK/big i
+  mkdir -p "$tree/many/sub"
+  for ((i = 0; i < 1100; i++)); do printf '%d\n' "$i" >"$tree/many/$(printf 'file-%04d' "$i")"; done
+  printf 'inner' >"$tree/many/sub/inner.txt"
+  backdate "$tree"
+  vexafs validate --sha256 "$(sys_path "$WORK/big.sha256")" "$(sys_path "$tree")" >"$WORK/out" 2>"$WORK/err"
+  expect_rc "validate --sha256 of a big folder" $? 0
+  expect_line "validate of a big folder" "$WORK/out" "the plug-in agrees with the disk"
+  expect "sha256sum -c accepts the big manifest" bash -c "cd '$tree' && sha256sum -c --quiet '$WORK/big.sha256'"
+  expect "the manifest holds every file" test "$(wc -l <"$WORK/big.sha256")" -eq 1101
+  if $REFERENCE; then
+    VEXAFS_REFERENCE_FAULTS="content=many/file-0007,name=many/file-0500,size=many/file-1099,content=many/sub/inner.txt" \
+      vexafs validate "$(sys_path "$tree")" >"$WORK/out" 2>/dev/null
+    expect_rc "faults in a big folder" $? 1
+    printf '%s\n' "many/file-0007: contents differ at byte 0" \
+      "many/file-0500~: shown by the plug-in but not on disk (plug-in: file; disk: -)" \
+      "many/file-1099: size differs (plug-in: 6; disk: 5)" \
+      "many/sub/inner.txt: contents differ at byte 0" \
+      "many/file-0500: on disk but not shown by the plug-in (plug-in: -; disk: file)" \
+      "5 differences" >"$WORK/expected"
+    expect_same "faults in a big folder, in name order" "$WORK/expected" "$WORK/out"
+  fi
+  rm -rf "$tree"
+  finish "validate of a folder of more than a thousand files, faults in it, and its manifest"
 }
 
 # Plug-in faults (reference plug-in only): kind -> path -> the line validate must print.
@@ -434,6 +482,7 @@ if vexafs ls "$(sys_path "$TREE")" >/dev/null 2>"$WORK/err"; then
   test_extract_interrupted
   test_manifest "$TREE"
   test_changes_after_walk_started
+  test_big_folder
   if $REFERENCE; then test_plugin_faults "$TREE"; fi
 else
   failed=$((failed + 1))
