@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
   libcli11-dev nlohmann-json3-dev libssl-dev strace valgrind libclang-rt-14-dev
-  util-linux coreutils findutils diffutils jq)
+  util-linux coreutils findutils diffutils jq time)
 
 missing=()
 for p in "${packages[@]}"; do
