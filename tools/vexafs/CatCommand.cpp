@@ -1,6 +1,5 @@
 // cat: one file's content through a plug-in file handle, to standard output.
 #include <cstdio>
-#include <vector>
 #include "tools/vexafs/CommandSupport.h"
 #include "tools/vexafs/FileContent.h"
 #include "tools/vexafs/StatusText.h"
@@ -21,7 +20,7 @@ int RunCat(const CommonOptions& options, const std::string& folder, const std::s
     PrintError(folder + ": " + path + ": cannot open through the plug-in: " + DescribeStatus(status));
     return 1;
   }
-  std::vector<char> buffer(kChunkSize);
+  ChunkBuffer buffer;
   for (;;) {
     const int64_t n = ReadFull(handle.get(), buffer.data(), buffer.size(), status);
     if (n < 0) {

@@ -55,7 +55,7 @@ void CopyLanes::Fail(const std::string& message) {
 }
 
 void CopyLanes::Run(Lane& lane) {
-  std::vector<char> buffer(kChunkSize);
+  ChunkBuffer buffer;
   for (;;) {
     Job job;
     {
@@ -70,7 +70,7 @@ void CopyLanes::Run(Lane& lane) {
   }
 }
 
-void CopyLanes::CopyOne(Job& job, std::vector<char>& buffer) {
+void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
   os::OutputFile output;
   std::string error;
   if (!output.Create(job.path, error)) {

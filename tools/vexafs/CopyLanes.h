@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tools/vexafs/FileContent.h"
 #include "tools/vexafs/OwnedObjects.h"
 #include "tools/vexafs/Progress.h"
 
@@ -53,7 +54,7 @@ class CopyLanes {
 
   void Push(Lane& lane, Job job);
   void Run(Lane& lane);
-  void CopyOne(Job& job, std::vector<char>& buffer);
+  void CopyOne(Job& job, ChunkBuffer& buffer);
   void Fail(const std::string& message);
 
   Progress& m_progress;

@@ -93,8 +93,6 @@ void TreeComparison::EnterChild(size_t parentLength, std::string_view name) {
 }
 
 void TreeComparison::Compare(IVexaFileSystemEntry* root, const std::string& diskPath) {
-  m_pluginBuffer.resize(kChunkSize);
-  m_diskBuffer.resize(kChunkSize);
   m_path.clear();
   const bool isFolder = root->IsFolder() != 0;
   EntryTime modified;

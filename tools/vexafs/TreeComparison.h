@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tools/vexafs/FileContent.h"
 #include "tools/vexafs/FolderListing.h"
 #include "tools/vexafs/OsAccess.h"
 #include "tools/vexafs/Progress.h"
@@ -68,8 +69,8 @@ class TreeComparison {
 
   Progress& m_progress;
   ContentSink* m_sink;
-  std::vector<char> m_pluginBuffer;
-  std::vector<char> m_diskBuffer;
+  ChunkBuffer m_pluginBuffer;
+  ChunkBuffer m_diskBuffer;
   std::vector<std::unique_ptr<Level>> m_levels;  // [depth]
   std::string m_path;  // of the entry being compared, relative to the root
   std::vector<Reported> m_reported;
