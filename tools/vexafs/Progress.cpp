@@ -8,6 +8,7 @@ namespace vexa::host {
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr size_t kLineBlock = 32 * 1024;
 
 }  // namespace
 
@@ -30,9 +31,22 @@ void Progress::FileDone(const std::string& path) {
   ++m_files;
   if (m_terminal) {
     Draw(false);
-  } else {
-    std::fprintf(stderr, "%s [%llu] %s\n", m_verb.c_str(), static_cast<unsigned long long>(m_files), path.c_str());
+    return;
   }
+  m_lines += m_verb;
+  m_lines += " [";
+  m_lines += std::to_string(m_files);
+  m_lines += "] ";
+  m_lines += path;
+  m_lines += '\n';
+  if (m_lines.size() >= kLineBlock || std::chrono::steady_clock::now() - m_lastDraw >= kRedrawInterval) Flush();
+}
+
+void Progress::Flush() {
+  if (m_lines.empty()) return;
+  std::fwrite(m_lines.data(), 1, m_lines.size(), stderr);
+  m_lines.clear();
+  m_lastDraw = std::chrono::steady_clock::now();
 }
 
 void Progress::Draw(bool force) {
@@ -46,6 +60,7 @@ void Progress::Draw(bool force) {
 }
 
 void Progress::Finish() {
+  Flush();
   if (m_terminal) {
     Draw(true);
     std::fputc('\n', stderr);
