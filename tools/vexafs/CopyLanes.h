@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tools/vexafs/Destination.h"
 #include "tools/vexafs/OwnedObjects.h"
 #include "tools/vexafs/Progress.h"
 
@@ -27,10 +28,11 @@ class CopyLanes {
   CopyLanes(const CopyLanes&) = delete;
   CopyLanes& operator=(const CopyLanes&) = delete;
 
-  // Queues the copy of an open handle to path (shown: the entry's path, for progress and
-  // messages), with the modification time to set when known. Waits while the lanes are busy.
-  void Copy(OwnedHandle handle, const std::string& path, const std::string& shown,
-            std::optional<int64_t> modified);
+  // Queues the copy of an open handle to the file name in folder (shown: the entry's path,
+  // for progress and messages), with the modification time to set when known. Waits while
+  // the lanes are busy.
+  void Copy(OwnedHandle handle, const os::DestinationFolder& folder, const std::string& name,
+            const std::string& shown, std::optional<int64_t> modified);
 
   // Waits until every queued copy is done or, after an interruption, dropped; true when none
   // failed.
@@ -39,7 +41,8 @@ class CopyLanes {
  private:
   struct Job {
     OwnedHandle handle;  // null: stop
-    std::string path;
+    os::DestinationFolder folder;
+    std::string name;
     std::string shown;
     std::optional<int64_t> modified;
   };

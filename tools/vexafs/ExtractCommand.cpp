@@ -8,6 +8,9 @@
 #include "tools/vexafs/EntryFormat.h"
 #include "tools/vexafs/FileContent.h"
 #include "tools/vexafs/Interruption.h"
+#include "tools/vexafs/NameSafety.h"
+#include "tools/vexafs/ShownText.h"
+#include "tools/vexafs/Destination.h"
 #include "tools/vexafs/OsAccess.h"
 #include "tools/vexafs/StatusText.h"
 
@@ -18,41 +21,55 @@ namespace {
 constexpr size_t kLanes = 3;
 
 struct FolderTime {
-  std::string path;
+  std::vector<std::string> names;  // from the destination down to the folder
   int64_t modified;
 };
 
 class Extractor {
  public:
-  Extractor(const std::string& destination, CopyLanes& lanes) : m_destination(destination), m_lanes(lanes) {}
+  Extractor(const os::DestinationFolder& destination, CopyLanes& lanes) : m_destination(destination), m_lanes(lanes) {}
 
-  // Copies a folder node's children below target and notes target's time; false when
+  // Copies a folder node's children into target and notes target's time; false when
   // interrupted.
-  bool CopyFolder(const EntryNode& folder, const std::string& target) {
+  bool CopyFolder(const EntryNode& folder, const os::DestinationFolder& target) {
     for (const EntryNode& child : folder.children) {
       if (Interrupted()) return false;
-      const std::string path = os::Join(m_destination, child.info.path);
+      if (RefuseUnsafe(folder, child)) continue;
       std::string error;
       if (child.info.isFolder) {
-        if (!os::MakeFolder(path, error))
+        os::DestinationFolder made;
+        if (!target.OpenChild(child.info.name, true, made, error)) {
           Fail(error);
-        else if (!CopyFolder(child, path))
-          return false;
-      } else if (!CopyFile(child, path)) {
+          continue;
+        }
+        m_names.push_back(child.info.name);
+        const bool copied = CopyFolder(child, made);
+        m_names.pop_back();
+        if (!copied) return false;
+      } else if (!CopyFile(child, target)) {
         return false;
       }
     }
-    if (const std::optional<int64_t> seconds = Modified(folder)) m_folderTimes.push_back({target, *seconds});
+    if (const std::optional<int64_t> seconds = Modified(folder)) m_folderTimes.push_back({m_names, *seconds});
     return true;
   }
 
-  // Call after the writer has finished.
+  // Call after the writer has finished. Each folder is found again from the destination,
+  // name by name, following no link.
   void SetFolderTimes() {
     std::string error;
-    for (const FolderTime& folder : m_folderTimes)
-      if (!os::SetModificationTime(folder.path, folder.modified, error)) Fail(error);
+    for (const FolderTime& time : m_folderTimes) {
+      os::DestinationFolder folder = m_destination;
+      bool found = true;
+      for (const std::string& name : time.names) {
+        os::DestinationFolder next;
+        found = folder.OpenChild(name, false, next, error);
+        if (!found) break;
+        folder = next;
+      }
+      if (!found || !folder.SetModificationTime(time.modified, error)) Fail(error);
+    }
   }
-
   bool failed() const { return m_failed; }
 
  private:
@@ -61,37 +78,49 @@ class Extractor {
     m_failed = true;
   }
 
+  // A name that would lead out of its folder is refused with everything below it.
+  bool RefuseUnsafe(const EntryNode& folder, const EntryNode& child) {
+    const char* reason = UnsafeNameReason(child.info.name);
+    if (reason == nullptr) return false;
+    Fail("unsafe name \"" + Shown(child.info.name) + "\" in " +
+         (folder.info.path.empty() ? std::string("the root") : "\"" + Shown(folder.info.path) + "\"") + " (" +
+         reason + "): not extracted" + (child.info.isFolder ? ", nor anything below it" : ""));
+    return true;
+  }
+
   std::optional<int64_t> Modified(const EntryNode& node) {
     int64_t seconds = 0;
     if (node.info.modified.status != StatusOk)
-      Fail(node.info.path + ": no modification time from the plug-in: " + DescribeStatus(node.info.modified.status));
+      Fail(Shown(node.info.path) + ": no modification time from the plug-in: " + DescribeStatus(node.info.modified.status));
     else if (!ToUnixSeconds(node.info.modified.value, seconds))
-      Fail(node.info.path + ": modification time " + FormatTime(node.info.modified.value) + " cannot be represented");
+      Fail(Shown(node.info.path) + ": modification time " + FormatTime(node.info.modified.value) + " cannot be represented");
     else
       return seconds;
     return std::nullopt;
   }
 
   // False only when interrupted; other failures are reported and the copy goes on.
-  bool CopyFile(const EntryNode& node, const std::string& target) {
+  bool CopyFile(const EntryNode& node, const os::DestinationFolder& target) {
     FSStatus status = StatusOk;
     OwnedHandle handle = OpenThroughPlugin(node.entry, status);
     if (!handle) {
-      Fail(node.info.path + ": cannot open through the plug-in: " + DescribeStatus(status));
+      Fail(Shown(node.info.path) + ": cannot open through the plug-in: " + DescribeStatus(status));
       return true;
     }
-    m_lanes.Copy(std::move(handle), target, node.info.path, Modified(node));
+    m_lanes.Copy(std::move(handle), target, node.info.name, node.info.path, Modified(node));
     return !Interrupted();
   }
 
-  std::string m_destination;
+  os::DestinationFolder m_destination;
   CopyLanes& m_lanes;
+  std::vector<std::string> m_names;  // of the folder being copied, below the destination
   std::vector<FolderTime> m_folderTimes;
   bool m_failed = false;
 };
 
 void Totals(const EntryNode& node, uint64_t& bytes, uint64_t& files) {
   for (const EntryNode& child : node.children) {
+    if (!IsSafeName(child.info.name)) continue;
     if (child.info.isFolder) {
       Totals(child, bytes, files);
     } else {
@@ -107,8 +136,8 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   std::string error;
-  const std::string target = os::AbsolutePath(destination);
-  if (!os::MakeFolder(target, error)) {
+  os::DestinationFolder target;
+  if (!target.Open(os::AbsolutePath(destination), true, error)) {
     PrintError(error);
     return 1;
   }

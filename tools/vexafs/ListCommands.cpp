@@ -2,12 +2,13 @@
 #include <cstdio>
 #include "tools/vexafs/CommandSupport.h"
 #include "tools/vexafs/EntryFormat.h"
+#include "tools/vexafs/ShownText.h"
 
 namespace vexa::host {
 
 namespace {
 
-void PrintJson(const nlohmann::json& value) { std::printf("%s\n", value.dump(1).c_str()); }
+void PrintJson(const nlohmann::json& value) { std::printf("%s\n", JsonText(value).c_str()); }
 
 struct TreeCounts {
   uint64_t folders = 0;
@@ -32,7 +33,7 @@ void PrintBranches(const EntryNode& node, const std::string& indent) {
     const bool last = i + 1 == node.children.size();
     const EntryNode& child = node.children[i];
     std::printf("%s%s%s\n", indent.c_str(), last ? "\u2514\u2500\u2500 " : "\u251c\u2500\u2500 ",
-                child.info.name.c_str());
+                Shown(child.info.name).c_str());
     if (child.info.isFolder) PrintBranches(child, indent + (last ? "    " : "\u2502   "));
   }
 }
@@ -77,7 +78,7 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
   }
   TreeCounts counts;
   Count(root, counts);
-  std::printf("%s\n", root.info.name.c_str());
+  std::printf("%s\n", Shown(root.info.name).c_str());
   PrintBranches(root, "");
   std::printf("\n%llu folders, %llu files, %llu bytes (%s)\n",
               static_cast<unsigned long long>(counts.folders), static_cast<unsigned long long>(counts.files),

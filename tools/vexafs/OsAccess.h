@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,33 +46,6 @@ class InputFile {
  private:
   intptr_t m_handle = -1;
 };
-
-// A file written under a temporary name beside its final name and renamed into place by
-// Commit, so that an interrupted write never leaves a partial file under the final name.
-// Destroyed without Commit, it removes the temporary file.
-class OutputFile {
- public:
-  OutputFile() = default;
-  ~OutputFile();
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  bool Create(const std::string& finalPath, std::string& error);
-  bool Write(const void* data, size_t count, std::string& error);
-  // Sets the modification time (seconds since 1970 UTC) when given, closes and renames
-  // into place.
-  bool Commit(std::optional<int64_t> modified, std::string& error);
-
- private:
-  void Discard();
-  intptr_t m_handle = -1;
-  std::string m_temporary;
-  std::string m_final;
-};
-
-// Creates a folder; an existing folder is fine.
-bool MakeFolder(const std::string& path, std::string& error);
-bool SetModificationTime(const std::string& path, int64_t modified, std::string& error);
 
 // The command line as UTF-8 strings.
 std::vector<std::string> Arguments(int argc, char** argv);

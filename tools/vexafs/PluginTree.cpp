@@ -1,7 +1,7 @@
 #include "tools/vexafs/PluginTree.h"
 
 #include <algorithm>
-#include "tools/vexafs/Text.h"
+#include "tools/vexafs/SystemNames.h"
 
 namespace vexa::host {
 
@@ -30,7 +30,7 @@ std::vector<std::string> SplitPath(const std::string& path) {
 
 EntryInfo ReadInfo(IVexaFileSystemEntry* entry, const std::string& path) {
   EntryInfo info;
-  info.name = Utf8(entry->GetName());
+  info.name = os::DiskName(entry->GetName());
   info.path = path;
   info.isFolder = entry->IsFolder() != 0;
   info.size = entry->GetSize();
@@ -49,7 +49,7 @@ std::vector<EntryNode> ListChildren(const EntryNode& folder) {
     EntryNode node;
     node.owned.reset(child->Clone());
     node.entry = node.owned.get();
-    node.info = ReadInfo(node.entry, ChildPath(folder.info.path, Utf8(child->GetName())));
+    node.info = ReadInfo(node.entry, ChildPath(folder.info.path, os::DiskName(child->GetName())));
     children.push_back(std::move(node));
     if (folder.entry->GetNextChild(&child) != StatusOk) {
       folder.entry->ReleaseChild(&child);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include "tools/vexafs/EntryFormat.h"
+#include "tools/vexafs/ShownText.h"
 
 namespace vexa::host {
 
@@ -42,7 +43,7 @@ void Progress::FileDone(const std::string& path) {
     Draw(false);
   } else {
     std::fprintf(stderr, "%s [%llu/%llu] %s\n", m_verb.c_str(), static_cast<unsigned long long>(m_files),
-                 static_cast<unsigned long long>(m_totalFiles), path.c_str());
+                 static_cast<unsigned long long>(m_totalFiles), Shown(path).c_str());
   }
 }
 

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <memory>
 #include "tools/vexafs/CommandSupport.h"
+#include "tools/vexafs/EntryFormat.h"
+#include "tools/vexafs/Destination.h"
 #include "tools/vexafs/ManifestLine.h"
+#include "tools/vexafs/ShownText.h"
 #include "tools/vexafs/OsAccess.h"
 #include "tools/vexafs/Sha256.h"
 #include "tools/vexafs/StatusText.h"
@@ -49,10 +52,10 @@ uint64_t CountFiles(const EntryNode& node, uint64_t& bytes) {
 }
 
 std::string DifferenceLine(const Difference& difference) {
-  std::string line = difference.path + ": " + difference.problem;
+  std::string line = Shown(difference.path) + ": " + difference.problem;
   if (!difference.plugin.empty() || !difference.disk.empty())
-    line += " (plug-in: " + (difference.plugin.empty() ? "-" : difference.plugin) +
-            "; disk: " + (difference.disk.empty() ? "-" : difference.disk) + ")";
+    line += " (plug-in: " + (difference.plugin.empty() ? "-" : ShownMessage(difference.plugin)) +
+            "; disk: " + (difference.disk.empty() ? "-" : ShownMessage(difference.disk)) + ")";
   if (difference.status != StatusOk) line += ": " + DescribeStatus(difference.status);
   return line;
 }
@@ -102,7 +105,7 @@ int RunValidate(const CommonOptions& options, const std::string& folder, const s
   if (options.json) {
     nlohmann::json out = nlohmann::json::array();
     for (const Difference& difference : differences) out.push_back(DifferenceJson(difference));
-    std::printf("%s\n", out.dump(1).c_str());
+    std::printf("%s\n", JsonText(out).c_str());
   } else {
     for (const Difference& difference : differences) std::printf("%s\n", DifferenceLine(difference).c_str());
     std::printf("%s\n", differences.empty() ? "the plug-in agrees with the disk"
