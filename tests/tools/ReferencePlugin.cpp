@@ -128,7 +128,7 @@ class ListingEntry : public IVexaFileSystemEntry {
  public:
   ListingEntry() = default;
   ListingEntry(const ListingEntry&) {}  // a copy has no listings of its own
-  ~ListingEntry() override {
+  ~ListingEntry() {
     for (Listing& listing : m_listings) VexaDestroy(listing.child);
   }
 

@@ -94,7 +94,9 @@ bool DestinationFolder::OpenChild(const std::string& name, bool create, Destinat
   const std::string shown = Below(m_path, name);
   const std::wstring verbatim = m_handle->verbatim + L"\\" + Wide(name);
   if (create && !CreateDirectoryW(verbatim.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-    error = Reason(shown);
+    error = GetLastError() == ERROR_INVALID_NAME
+                ? shown + ": a name this system cannot create: " + SystemMessage(ERROR_INVALID_NAME)
+                : Reason(shown);
     return false;
   }
   ScopedHandle folder(CreateFileW(verbatim.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
@@ -161,7 +163,9 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT,
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error = Reason(shown);
+    error = GetLastError() == ERROR_INVALID_NAME
+                ? Below(folder.m_path, name) + ": a name this system cannot create: " + SystemMessage(ERROR_INVALID_NAME)
+                : Reason(shown);
     return false;
   }
   m_handle = reinterpret_cast<intptr_t>(file);
