@@ -9,6 +9,9 @@
 //   open     OpenFile fails (3)                       read   Read fails (sharing violation)
 // Access and creation times are reported equal to the modification time.
 //
+// Like the plug-in, it lists a folder that is the same folder as one of its ancestors as
+// empty, lists no link that leads nowhere, and refuses to open what is not a regular file.
+//
 // VEXAFS_REFERENCE_HOSTILE=1: the mounted folder's root lists, instead of the disk, entries
 // whose names no careful plug-in reports (HostileNames below), as a plug-in that cannot be
 // trusted might: names with separators, "." and "..", control characters.
@@ -268,8 +271,10 @@ class MadeUpEntry : public ListingEntry<MadeUp> {
 
 class ReferenceEntry : public ListingEntry<fs::path> {
  public:
-  ReferenceEntry(fs::path path, std::string relative, std::shared_ptr<const Faults> faults)
-      : m_path(std::move(path)), m_relative(std::move(relative)), m_faults(std::move(faults)) {
+  ReferenceEntry(fs::path path, std::string relative, std::shared_ptr<const Faults> faults,
+                 std::vector<fs::path> ancestors = {})
+      : m_path(std::move(path)), m_relative(std::move(relative)), m_faults(std::move(faults)),
+        m_ancestors(std::move(ancestors)) {
     std::error_code error;
     m_folder = fs::is_directory(m_path, error);
     m_size = m_folder ? ~uint64_t(0) : fs::file_size(m_path, error);
@@ -292,7 +297,8 @@ class ReferenceEntry : public ListingEntry<fs::path> {
 
   FSStatus OpenFile(IVexaFileSystemFileHandle** handle) override {
     *handle = nullptr;
-    if (m_folder || Has("open")) return StatusFailed;
+    std::error_code error;
+    if (!fs::is_regular_file(m_path, error) || Has("open")) return StatusFailed;
     auto* file = new ReferenceFileHandle(m_path, Has("content"), Has("read"));
     if (!file->ok()) {
       VexaDestroy(file);
@@ -312,14 +318,19 @@ class ReferenceEntry : public ListingEntry<fs::path> {
   std::vector<fs::path> Items() override {
     std::vector<fs::path> items;
     std::error_code error;
+    for (const fs::path& ancestor : m_ancestors)
+      if (fs::equivalent(ancestor, m_path, error)) return items;
     for (fs::directory_iterator it(m_path, error), end; !error && it != end; it.increment(error))
-      items.push_back(it->path());
+      if (fs::exists(it->path(), error)) items.push_back(it->path());
     return items;
   }
   IVexaFileSystemEntry* MakeChild(const fs::path& path) override {
     const std::u8string name = path.filename().u8string();
     const std::string utf8(name.begin(), name.end());
-    return new ReferenceEntry(path, m_relative.empty() ? utf8 : m_relative + "/" + utf8, m_faults);
+    std::vector<fs::path> ancestors = m_ancestors;
+    ancestors.push_back(m_path);
+    return new ReferenceEntry(path, m_relative.empty() ? utf8 : m_relative + "/" + utf8, m_faults,
+                              std::move(ancestors));
   }
 
  private:
@@ -332,6 +343,7 @@ class ReferenceEntry : public ListingEntry<fs::path> {
   fs::path m_path;
   std::string m_relative;
   std::shared_ptr<const Faults> m_faults;
+  std::vector<fs::path> m_ancestors;  // on the way from the root
   bool m_folder = false;
   uint64_t m_size = 0;
   int64_t m_modified = 0;

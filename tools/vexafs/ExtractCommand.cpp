@@ -7,6 +7,7 @@
 #include "tools/vexafs/CopyLanes.h"
 #include "tools/vexafs/EntryFormat.h"
 #include "tools/vexafs/FileContent.h"
+#include "tools/vexafs/FolderCycles.h"
 #include "tools/vexafs/Interruption.h"
 #include "tools/vexafs/NameSafety.h"
 #include "tools/vexafs/ShownText.h"
@@ -80,7 +81,7 @@ class Extractor {
 
   // A name that would lead out of its folder is refused with everything below it.
   bool RefuseUnsafe(const EntryNode& folder, const EntryNode& child) {
-    const char* reason = UnsafeNameReason(child.info.name);
+    const char* reason = UnsafeNameReason(child.entry->GetName());
     if (reason == nullptr) return false;
     Fail("unsafe name \"" + Shown(child.info.name) + "\" in " +
          (folder.info.path.empty() ? std::string("the root") : "\"" + Shown(folder.info.path) + "\"") + " (" +
@@ -120,7 +121,7 @@ class Extractor {
 
 void Totals(const EntryNode& node, uint64_t& bytes, uint64_t& files) {
   for (const EntryNode& child : node.children) {
-    if (!IsSafeName(child.info.name)) continue;
+    if (!IsSafeName(child.entry->GetName())) continue;
     if (child.info.isFolder) {
       Totals(child, bytes, files);
     } else {
@@ -143,6 +144,7 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   }
   EntryNode root = RootNode(session.root());
   ReadTree(root);
+  NoteCutFolders(root, os::AbsolutePath(folder));
   uint64_t bytes = 0;
   uint64_t files = 0;
   Totals(root, bytes, files);

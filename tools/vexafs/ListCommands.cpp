@@ -2,6 +2,8 @@
 #include <cstdio>
 #include "tools/vexafs/CommandSupport.h"
 #include "tools/vexafs/EntryFormat.h"
+#include "tools/vexafs/FolderCycles.h"
+#include "tools/vexafs/OsAccess.h"
 #include "tools/vexafs/ShownText.h"
 
 namespace vexa::host {
@@ -70,6 +72,7 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
   if (!OpenFolder(options, folder, session)) return 1;
   EntryNode root = RootNode(session.root());
   ReadTree(root);
+  NoteCutFolders(root, os::AbsolutePath(folder));
   if (options.json) {
     nlohmann::json out = nlohmann::json::array();
     CollectJson(root, out);

@@ -1,15 +1,26 @@
 #include "tools/vexafs/NameSafety.h"
 
+#include <cstring>
 #include "tools/vexafs/SystemNames.h"
 
 namespace vexa::host {
 
-const char* UnsafeNameReason(const std::string& name) {
-  if (name.empty()) return "empty";
-  if (name == "." || name == "..") return "names a folder itself";
-  if (name.find('\0') != std::string::npos) return "holds a NUL";
-  if (name.find_first_of("/\\") != std::string::npos) return "holds a separator";
-  if (name.find_first_of(os::kDriveOrStreamMarks) != std::string::npos) return "holds a drive or stream mark";
+namespace {
+
+bool Holds(const WideText& name, const char* characters) {
+  for (const wchar16 c : name)
+    if (c != 0 && c < 0x80 && std::strchr(characters, static_cast<char>(c)) != nullptr) return true;
+  return false;
+}
+
+}  // namespace
+
+const char* UnsafeNameReason(const WideText& pluginName) {
+  if (pluginName.empty()) return "empty";
+  if (pluginName == WideText(1, '.') || pluginName == WideText(2, '.')) return "names a folder itself";
+  if (pluginName.find(wchar16(0)) != WideText::npos) return "holds a NUL";
+  if (Holds(pluginName, "/\\")) return "holds a separator";
+  if (Holds(pluginName, os::kDriveOrStreamMarks)) return "holds a drive or stream mark";
   return nullptr;
 }
 

@@ -28,7 +28,9 @@ struct DiskEntry {
 // The kind, size and modification time of one path (kind Missing when it cannot be read).
 DiskEntry Describe(const std::string& path);
 
-// The entries of a folder ("." and ".." left out), in no particular order.
+// The entries of a folder ("." and ".." left out), in no particular order. Links count as
+// what they lead to; a link that leads to nothing is left out, as the Windows build's
+// directory search leaves it out. Kind Other: a FIFO, socket or device.
 bool ListFolder(const std::string& path, std::vector<DiskEntry>& entries, std::string& error);
 
 // A file opened for sequential reading.

@@ -16,7 +16,7 @@ const char* KindName(os::Kind kind) {
     case os::Kind::Folder: return "folder";
     case os::Kind::File: return "file";
     case os::Kind::Missing: return "missing";
-    default: return "other";
+    default: return "special file";
   }
 }
 
@@ -53,7 +53,9 @@ void TreeComparison::Compare(const EntryNode& root, const std::string& diskPath)
     return;
   }
   CompareTime(root, disk);
+  m_cycles.Enter(diskPath, root.info.path);
   CompareFolder(root, diskPath);
+  m_cycles.Leave();
 }
 
 void TreeComparison::CompareFolder(const EntryNode& folder, const std::string& diskPath) {
@@ -86,6 +88,10 @@ void TreeComparison::CompareFolder(const EntryNode& folder, const std::string& d
 
 void TreeComparison::CompareEntry(const EntryNode& node, const os::DiskEntry& disk,
                                   const std::string& diskPath) {
+  if (disk.kind == os::Kind::Other && !node.info.isFolder) {
+    CompareSpecial(node, disk);
+    return;
+  }
   const os::Kind kind = node.info.isFolder ? os::Kind::Folder : os::Kind::File;
   if (disk.kind != kind) {
     Report(node.info.path, "kind differs", KindName(node.info), KindName(disk.kind));
@@ -93,12 +99,26 @@ void TreeComparison::CompareEntry(const EntryNode& node, const os::DiskEntry& di
   }
   CompareTime(node, disk);
   if (node.info.isFolder) {
+    if (const std::optional<std::string> ancestor = m_cycles.Enter(diskPath, node.info.path)) {
+      NoteCut(node.info.path, *ancestor);
+      if (!node.children.empty()) Report(node.info.path, "a folder that is its own ancestor is listed with children");
+      return;
+    }
     CompareFolder(node, diskPath);
+    m_cycles.Leave();
     return;
   }
   if (node.info.size != disk.size)
     Report(node.info.path, "size differs", std::to_string(node.info.size), std::to_string(disk.size));
-  CompareContent(node, diskPath);
+  CompareContent(node, disk, diskPath);
+  m_progress.FileDone(node.info.path);
+}
+
+// A FIFO, socket or device is shown as a file of size 0 that cannot be opened; neither side
+// opens it (an open could block), and it has no content for the manifest.
+void TreeComparison::CompareSpecial(const EntryNode& node, const os::DiskEntry& disk) {
+  CompareTime(node, disk);
+  if (node.info.size != 0) Report(node.info.path, "size differs", std::to_string(node.info.size), "0 (a special file)");
   m_progress.FileDone(node.info.path);
 }
 
@@ -114,13 +134,16 @@ void TreeComparison::CompareTime(const EntryNode& node, const os::DiskEntry& dis
     Report(node.info.path, "modification time differs", FormatTime(time.value), LocalTime(disk.modified));
 }
 
-void TreeComparison::CompareContent(const EntryNode& node, const std::string& diskPath) {
+void TreeComparison::CompareContent(const EntryNode& node, const os::DiskEntry& disk, const std::string& diskPath) {
   FSStatus status = StatusOk;
   OwnedHandle handle = OpenThroughPlugin(node.entry, status);
   if (!handle) Report(node.info.path, "cannot open through the plug-in", std::string(), std::string(), status);
   os::InputFile file;
   std::string error;
-  bool diskOpen = file.Open(diskPath, error);
+  // An empty file is not opened on disk: its content is known, and in the Windows build a
+  // FIFO or socket looks like one.
+  const bool diskEmpty = disk.size == 0;
+  bool diskOpen = diskEmpty || file.Open(diskPath, error);
   if (!diskOpen) Report(node.info.path, "cannot open on disk", std::string(), error);
   if (!handle) return;
   if (m_sink != nullptr) m_sink->Begin(node.info.path);
@@ -138,7 +161,7 @@ void TreeComparison::CompareContent(const EntryNode& node, const std::string& di
     }
     if (m_sink != nullptr) m_sink->Data(m_pluginBuffer.data(), static_cast<size_t>(got));
     if (diskOpen && !differs) {
-      const int64_t want = ReadFull(file, m_diskBuffer.data(), m_diskBuffer.size(), error);
+      const int64_t want = diskEmpty ? 0 : ReadFull(file, m_diskBuffer.data(), m_diskBuffer.size(), error);
       if (want < 0) {
         Report(node.info.path, "read on disk failed at byte " + std::to_string(offset), std::string(), error);
         diskOpen = false;

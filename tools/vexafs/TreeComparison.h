@@ -1,11 +1,14 @@
 #pragma once
 // Compares the tree that the plug-in showed (read beforehand) with the disk, read now through
 // the system's own interfaces: names, kinds, sizes, modification times and contents byte
-// for byte. Every difference and every entry that cannot be opened is recorded.
+// for byte. Every difference and every entry that cannot be opened is recorded. Folders that
+// lead back to one of their ancestors are cut (noted, not followed); special files (FIFOs,
+// sockets, devices) and empty files are never opened on disk, so nothing blocks.
 
 #include <functional>
 #include <string>
 #include <vector>
+#include "tools/vexafs/FolderCycles.h"
 #include "tools/vexafs/OsAccess.h"
 #include "tools/vexafs/PluginTree.h"
 #include "tools/vexafs/Progress.h"
@@ -42,7 +45,8 @@ class TreeComparison {
   void CompareFolder(const EntryNode& folder, const std::string& diskPath);
   void CompareEntry(const EntryNode& node, const os::DiskEntry& disk, const std::string& diskPath);
   void CompareTime(const EntryNode& node, const os::DiskEntry& disk);
-  void CompareContent(const EntryNode& node, const std::string& diskPath);
+  void CompareSpecial(const EntryNode& node, const os::DiskEntry& disk);
+  void CompareContent(const EntryNode& node, const os::DiskEntry& disk, const std::string& diskPath);
   void Report(const std::string& path, std::string problem, std::string plugin = std::string(),
               std::string disk = std::string(), FSStatus status = StatusOk);
 
@@ -51,6 +55,7 @@ class TreeComparison {
   std::vector<char> m_pluginBuffer;
   std::vector<char> m_diskBuffer;
   std::vector<Difference> m_differences;
+  FolderCycles m_cycles;
 };
 
 }  // namespace vexa::host

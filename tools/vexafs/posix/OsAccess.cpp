@@ -70,6 +70,10 @@ bool ListFolder(const std::string& path, std::vector<DiskEntry>& entries, std::s
       entry.kind = KindOfMode(info.st_mode);
       entry.size = static_cast<uint64_t>(info.st_size);
       entry.modified = static_cast<int64_t>(info.st_mtim.tv_sec);
+    } else if (fstatat(fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+      continue;  // a link that leads nowhere (or only to links): Windows does not list it either
+    } else {
+      entry.kind = Kind::Missing;
     }
     entries.push_back(std::move(entry));
   }
