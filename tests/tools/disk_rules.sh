@@ -4,43 +4,30 @@
 # that lead nowhere (listed by neither side), FIFOs and sockets (never opened, never block),
 # and natively names with ':' and bytes that are not UTF-8 (shown, compared and recreated as
 # the disk's own bytes).
-# Usage: disk_rules.sh TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner)
+# Usage: disk_rules.sh TOOL PLUGIN CAP [RUNNER]   (RUNNER: the Wine runner; CAP 1: the tool
+# gets at most 4 GiB of address space, so a plug-in that follows a loop fails instead of
+# exhausting the machine; 0 under the sanitizers, whose shadow memory needs more)
 set -u
 
 TOOL=$1
 PLUGIN=$2
-RUNNER=${3:-}
-UNDER_WINE=false
-[ -n "$RUNNER" ] && UNDER_WINE=true
+CAP=$3
+RUNNER=${4:-}
+WORK_NAME=vexafs-disk
+source "$(dirname "$0")/case_support.sh"
 # Names only the native layer's mapping carries: bytes that are not UTF-8, and a '\' that is
 # part of a name (the reference plug-in, on std::filesystem, reports it as a separator, which
 # the tool refuses).
 LAYER_NAMES=false
 if ! $UNDER_WINE && [[ $(basename "$PLUGIN") != vexafs_reference* ]]; then LAYER_NAMES=true; fi
 
-WORK=$(mktemp -d /tmp/vexafs-disk.XXXXXX)
-chmod 755 "$WORK"
-trap 'rm -rf "$WORK"' EXIT
-passed=0
-failed=0
-problems=()
-
-sys_path() {
-  if $UNDER_WINE; then local p=${1//\//\\}; printf 'Z:%s' "$p"; else printf '%s' "$1"; fi
-}
 # Bounded: a walk that does not end is a failure, not a hang of the suite.
 vexafs() {
-  if $UNDER_WINE; then timeout 120 "$RUNNER" "$TOOL" --plugin "$(sys_path "$PLUGIN")" "$@"
-  else timeout 60 "$TOOL" --plugin "$PLUGIN" "$@"; fi
-}
-check() {
-  local what=$1; shift
-  "$@" || problems+=("$what")
-}
-finish() {
-  if [ ${#problems[@]} -eq 0 ]; then passed=$((passed + 1)); echo "ok - $1"
-  else failed=$((failed + 1)); echo "not ok - $1"; printf '    %s\n' "${problems[@]}"; fi
-  problems=()
+  (
+    [ "$CAP" = 0 ] || ulimit -v $((4 * 1024 * 1024))
+    if $UNDER_WINE; then timeout 120 "$RUNNER" "$TOOL" --plugin "$(sys_path "$PLUGIN")" "$@"
+    else timeout 60 "$TOOL" --plugin "$PLUGIN" "$@"; fi
+  )
 }
 
 TREE=$WORK/tree
@@ -122,5 +109,4 @@ echo "# disk rules: $(basename "$TOOL") with $(basename "$PLUGIN")"
 test_validate
 test_tree_and_extract
 $UNDER_WINE || test_disk_names
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

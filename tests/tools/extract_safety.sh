@@ -10,38 +10,19 @@ set -u
 TOOL=$1
 PLUGIN=$2
 RUNNER=${3:-}
-UNDER_WINE=false
-[ -n "$RUNNER" ] && UNDER_WINE=true
+WORK_NAME=vexafs-safety
+source "$(dirname "$0")/case_support.sh"
 
-WORK=$(mktemp -d /tmp/vexafs-safety.XXXXXX)
-chmod 755 "$WORK"
-trap 'rm -rf "$WORK"' EXIT
-passed=0
-failed=0
-problems=()
-
-sys_path() {
-  if $UNDER_WINE; then local p=${1//\//\\}; printf 'Z:%s' "$p"; else printf '%s' "$1"; fi
-}
 vexafs() {
   if $UNDER_WINE; then "$RUNNER" "$TOOL" --plugin "$(sys_path "$PLUGIN")" "$@"
   else "$TOOL" --plugin "$PLUGIN" "$@"; fi
-}
-check() {
-  local what=$1; shift
-  "$@" || problems+=("$what")
-}
-finish() {
-  if [ ${#problems[@]} -eq 0 ]; then passed=$((passed + 1)); echo "ok - $1"
-  else failed=$((failed + 1)); echo "not ok - $1"; printf '    %s\n' "${problems[@]}"; fi
-  problems=()
 }
 # Everything below the destination's parent AREA except the destination itself (path, type,
 # size, mode, time, link target); the parent's own time changes when the destination is made.
 outside_listing() {
   (cd "$AREA" && find . -mindepth 1 -path ./dest -prune -o -printf '%p\t%y\t%s\t%m\t%T@\t%l\n' | LC_ALL=C sort)
 }
-# The destination's entries, '/'-separated, control characters as find prints them (escaped).
+# The destination's entries and their types, byte for byte (od -c).
 dest_listing() { (cd "$AREA/dest" && find . -mindepth 1 -printf '%P %y\n' | LC_ALL=C sort | od -c | sed 's/^[0-9]* *//'); }
 
 ESC=$'\033'
@@ -156,5 +137,4 @@ test_fresh_destination
 test_destination_with_links
 test_shown_names
 $UNDER_WINE || test_manifest_lines
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -1,6 +1,6 @@
 #include "tools/vexafs/ShownText.h"
 
-#include <cstdint>
+#include "tools/vexafs/Text.h"
 
 namespace vexa::host {
 
@@ -13,25 +13,11 @@ void AppendOctal(std::string& out, unsigned char byte) {
   out += static_cast<char>('0' + (byte & 7));
 }
 
-// The length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
+// The length of the printable UTF-8 sequence at text[i], 0 when there is none.
 size_t SequenceLength(const std::string& text, size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  size_t length;
-  uint32_t c;
-  uint32_t minimum;
-  if (lead >= 0xC2 && lead <= 0xDF) { length = 2; c = lead & 0x1F; minimum = 0x80; }
-  else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; c = lead & 0x0F; minimum = 0x800; }
-  else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; c = lead & 0x07; minimum = 0x10000; }
-  else return 0;
-  if (i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  if (c >= 0x80 && c <= 0x9F) return 0;  // C1 control characters: escaped byte by byte
-  return length;
+  uint32_t c = 0;
+  const size_t length = Utf8Sequence(text, i, c);
+  return c >= 0x80 && c <= 0x9F ? 0 : length;  // C1 control characters: escaped byte by byte
 }
 
 const char* NamedEscape(char c) {

@@ -1,6 +1,8 @@
 #pragma once
 // Text conversion between the plug-in's UTF-16 and the tool's UTF-8.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include "platform/WideChar.h"
 
@@ -12,7 +14,11 @@ using WideText = std::basic_string<wchar16>;
 std::string Utf8(const wchar16* text);
 std::string Utf8(const WideText& text);
 
-// UTF-8 -> UTF-16; a malformed byte sequence becomes U+FFFD.
+// The length of the well-formed UTF-8 sequence at text[i] (i < size) with its code point in
+// c; 0 when the bytes there are not one.
+size_t Utf8Sequence(const std::string& text, size_t i, uint32_t& c);
+
+// UTF-8 -> UTF-16; each byte that is not part of a well-formed sequence becomes U+FFFD.
 WideText Utf16(const std::string& text);
 
 }  // namespace vexa::host
