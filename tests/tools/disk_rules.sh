@@ -99,6 +99,8 @@ test_disk_names() {
     vexafs ls "$NAMES" >"$WORK/out" 2>&1
     check "ls: bytes that are not UTF-8 shown in octal" grep -qF '  raw-\377\376' "$WORK/out"
     check "ls: a backslash shown doubled" grep -qF '  back\\slash' "$WORK/out"
+    vexafs ls --json "$NAMES" >"$WORK/out.json" 2>&1
+    check "--json: a byte that is not UTF-8 as U+FFFD" jq -e 'any(.[]; .name == "raw-\ufffd\ufffd")' "$WORK/out.json" >/dev/null
     check "extract recreates bytes that are not UTF-8" cmp -s "$NAMES/$RAW" "$WORK/names-dest/$RAW"
     check "extract recreates a backslash in a name" cmp -s "$NAMES/back\\slash" "$WORK/names-dest/back\\slash"
   fi

@@ -1,6 +1,7 @@
 #include "tools/vexafs/FolderCycles.h"
 
 #include <cstdio>
+#include "tools/vexafs/NameSafety.h"
 #include "tools/vexafs/OsAccess.h"
 #include "tools/vexafs/ShownText.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 void NoteBelow(const EntryNode& folder, const std::string& diskRoot, FolderCycles& cycles) {
   for (const EntryNode& child : folder.children) {
-    if (!child.info.isFolder) continue;
+    if (!child.info.isFolder || !IsSafeName(child.entry->GetName())) continue;  // not a path on disk
     if (std::optional<std::string> ancestor = cycles.Enter(os::Join(diskRoot, child.info.path), child.info.path)) {
       NoteCut(child.info.path, *ancestor);
       continue;
