@@ -26,8 +26,16 @@ finish() {
   else failed=$((failed + 1)); echo "not ok - $1"; printf '    %s\n' "${problems[@]}"; fi
   problems=()
 }
-# The closing line; the exit status of the script.
+# limit_memory CAP (in a subshell that then runs the tool): a walk that does not end (a
+# plug-in that follows a loop) fails at 4 GiB instead of exhausting the machine. CAP 1: the
+# address space is capped; 0 (the sanitizers, whose shadow memory needs far more address
+# space): the sanitizer's resident-memory limit.
+limit_memory() {
+  if [ "$1" = 0 ]; then export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=4096"
+  else ulimit -v $((4 * 1024 * 1024)); fi
+}
+# The closing line; the exit status of the script (a run in which no case ran fails too).
 summary() {
   echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
+  [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
 }

@@ -4,9 +4,8 @@
 # that lead nowhere (listed by neither side), FIFOs and sockets (never opened, never block),
 # and natively names with ':' and bytes that are not UTF-8 (shown, compared and recreated as
 # the disk's own bytes).
-# Usage: disk_rules.sh TOOL PLUGIN CAP [RUNNER]   (RUNNER: the Wine runner; CAP 1: the tool
-# gets at most 4 GiB of address space, so a plug-in that follows a loop fails instead of
-# exhausting the machine; 0 under the sanitizers, whose shadow memory needs more)
+# Usage: disk_rules.sh TOOL PLUGIN CAP [RUNNER]   (RUNNER: the Wine runner; CAP: see
+# limit_memory in case_support.sh)
 set -u
 
 TOOL=$1
@@ -24,7 +23,7 @@ if ! $UNDER_WINE && [[ $(basename "$PLUGIN") != vexafs_reference* ]]; then LAYER
 # Bounded: a walk that does not end is a failure, not a hang of the suite.
 vexafs() {
   (
-    [ "$CAP" = 0 ] || ulimit -v $((4 * 1024 * 1024))
+    limit_memory "$CAP"
     if $UNDER_WINE; then timeout 120 "$RUNNER" "$TOOL" --plugin "$(sys_path "$PLUGIN")" "$@"
     else timeout 60 "$TOOL" --plugin "$PLUGIN" "$@"; fi
   )

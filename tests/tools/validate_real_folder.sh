@@ -2,10 +2,8 @@
 # `vexafs validate` on a folder of this machine that no test made (natively, or the Windows
 # tool under Wine on its Z: form): it must exit 0. Exits 77 (skipped) where the folder does
 # not exist.
-# A walk that does not end (a plug-in that follows a loop) fails at a memory cap of 4 GiB of
-# address space instead of exhausting the machine (not under the sanitizers, whose shadow
-# memory needs far more address space; pass 0 as CAP there).
-# Usage: validate_real_folder.sh TOOL FOLDER CAP [RUNNER]   (RUNNER: the Wine runner)
+# Usage: validate_real_folder.sh TOOL FOLDER CAP [RUNNER]   (RUNNER: the Wine runner; CAP:
+# see limit_memory in case_support.sh)
 set -u
 TOOL=$1
 FOLDER=$2
@@ -15,14 +13,14 @@ if [ ! -d "$FOLDER" ]; then
   echo "skipped: $FOLDER does not exist here"
   exit 77
 fi
-[ "$CAP" = 0 ] || ulimit -v $((4 * 1024 * 1024))
-OUT=$(mktemp /tmp/vexafs-real.XXXXXX)
-trap 'rm -f "$OUT"' EXIT
-if [ -n "$RUNNER" ]; then
-  "$RUNNER" "$TOOL" validate "Z:${FOLDER//\//\\}" >"$OUT" 2>/dev/null
-else
-  "$TOOL" validate "$FOLDER" >"$OUT" 2>/dev/null
-fi
+WORK_NAME=vexafs-real
+source "$(dirname "$0")/case_support.sh"
+OUT=$WORK/out
+(
+  limit_memory "$CAP"
+  if $UNDER_WINE; then "$RUNNER" "$TOOL" validate "$(sys_path "$FOLDER")"
+  else "$TOOL" validate "$FOLDER"; fi
+) >"$OUT" 2>/dev/null
 rc=$?
 echo "vexafs validate $FOLDER: exit status $rc"
 head -40 "$OUT"
