@@ -56,21 +56,30 @@ class Extractor {
   }
 
   // Call after the writer has finished. Each folder is found again from the destination,
-  // name by name, following no link.
+  // name by name, following no link; the folders on the way stay open for the next one
+  // (the times come children first, so neighbours share their way down).
   void SetFolderTimes() {
+    std::vector<os::DestinationFolder> way{m_destination};  // way[i]: i names below
+    std::vector<std::string> names;
     std::string error;
     for (const FolderTime& time : m_folderTimes) {
-      os::DestinationFolder folder = m_destination;
+      size_t common = 0;
+      while (common < names.size() && common < time.names.size() && names[common] == time.names[common]) ++common;
+      way.resize(common + 1);
+      names.resize(common);
       bool found = true;
-      for (const std::string& name : time.names) {
+      for (size_t i = common; found && i < time.names.size(); ++i) {
         os::DestinationFolder next;
-        found = folder.OpenChild(name, false, next, error);
-        if (!found) break;
-        folder = next;
+        found = way.back().OpenChild(time.names[i], false, next, error);
+        if (found) {
+          way.push_back(next);
+          names.push_back(time.names[i]);
+        }
       }
-      if (!found || !folder.SetModificationTime(time.modified, error)) Fail(error);
+      if (!found || !way.back().SetModificationTime(time.modified, error)) Fail(error);
     }
   }
+
   bool failed() const { return m_failed; }
 
  private:

@@ -4,6 +4,7 @@
 #include "tools/vexafs/Destination.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -21,6 +22,16 @@ namespace {
 
 std::string Reason(const std::string& path) { return path + ": " + std::strerror(errno); }
 
+// Every folder on the way down is held open, one descriptor per level: a deep tree needs
+// more than the usual soft limit, so it is raised to the hard one.
+void AllowOneDescriptorPerLevel() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
 std::string Below(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
@@ -28,6 +39,7 @@ std::string Below(const std::string& folder, const std::string& name) {
 }  // namespace
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
+  AllowOneDescriptorPerLevel();
   if (create && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
     error = Reason(path);
     return false;
