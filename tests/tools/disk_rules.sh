@@ -78,7 +78,7 @@ test_tree_and_extract() {
   vexafs extract "$(sys_path "$TREE")" "$(sys_path "$WORK/dest")" >/dev/null 2>"$WORK/err"
   check "extract exit status ($(grep -v note "$WORK/err" | head -3))" test $? -eq 0
   check_notes "$WORK/err" extract
-  check "a cut folder is extracted empty" test -d "$WORK/dest/self" -a -z "$(ls -A "$WORK/dest/self")"
+  check "a cut folder is extracted empty" test -d "$WORK/dest/self" -a -z "$(ls -A "$WORK/dest/self" 2>/dev/null)"
   check "a link to a folder outside is followed" cmp -s "$WORK/outside/o.txt" "$WORK/dest/away/o.txt"
   finish "tree and extract note the cut folders and follow other links"
 }
