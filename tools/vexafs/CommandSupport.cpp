@@ -1,10 +1,13 @@
 #include "tools/vexafs/CommandSupport.h"
 
 #include <cstdio>
+#include "tools/vexafs/ShownText.h"
 
 namespace vexa::host {
 
-void PrintError(const std::string& message) { std::fprintf(stderr, "vexafs: %s\n", message.c_str()); }
+void PrintError(const std::string& message) {
+  std::fprintf(stderr, "vexafs: %s\n", ShownMessage(message).c_str());
+}
 
 bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSession& session) {
   if (session.Load(options.plugin) && session.Mount(folder)) return true;

@@ -1,7 +1,8 @@
 #include "tools/vexafs/FolderListing.h"
 
 #include <algorithm>
-#include "tools/vexafs/Text.h"
+#include "tools/vexafs/NameSafety.h"
+#include "tools/vexafs/SystemNames.h"
 
 namespace vexa::host {
 
@@ -53,9 +54,10 @@ void FolderListing::Read(IVexaFileSystemEntry* folder, InfoFields fields, bool c
     Record record;
     record.position = static_cast<uint32_t>(m_records.size());
     record.nameOffset = static_cast<uint32_t>(m_names.size());
-    AppendUtf8(m_names, child->GetName());
+    os::AppendDiskName(m_names, child->GetName());
     record.nameLength = static_cast<uint32_t>(m_names.size() - record.nameOffset);
     record.isFolder = child->IsFolder() != 0;
+    record.safe = IsSafeName(child->GetName());
     record.size = child->GetSize();
     if (m_timesPerEntry > 0) ReadTime(&IVexaFileSystemEntry::GetModificationTime, child);
     if (m_timesPerEntry > 1) {

@@ -1,8 +1,9 @@
 #pragma once
 // One folder's children as the plug-in lists them, read in one pass and kept compactly in
-// name order: each name converted to UTF-8 once, into one buffer shared by all names; only
-// the information the command asks for; and a clone of each child folder, to descend into
-// it once the listing is over. Files are cloned only when asked, and only up to a bound, so a
+// name order: each name converted once to the disk's spelling (os::AppendDiskName), into one
+// buffer shared by all names, with whether it is a safe name; only the information the
+// command asks for; and a clone of each child folder, to descend into it once the listing is
+// over. Files are cloned only when asked, and only up to a bound, so a
 // huge folder costs its compact records alone. A listing is reused for the next folder at the
 // same depth, so its buffers are allocated once per depth, not once per folder.
 
@@ -34,6 +35,8 @@ class FolderListing {
     return std::string_view(m_names.data() + m_records[i].nameOffset, m_records[i].nameLength);
   }
   bool IsFolder(size_t i) const { return m_records[i].isFolder; }
+  // Whether the plug-in's name is one entry of its folder (NameSafety.h), so a path on disk.
+  bool IsSafe(size_t i) const { return m_records[i].safe; }
   uint64_t Size(size_t i) const { return m_records[i].size; }
   // The child's modification time (read with SizeAndModified or All).
   EntryTime Modified(size_t i) const { return Unpack(m_times[m_records[i].position * m_timesPerEntry]); }
@@ -58,6 +61,7 @@ class FolderListing {
     uint32_t position;  // in the plug-in's order: selects the times and the clone
     uint32_t nameLength;
     bool isFolder;
+    bool safe;
   };
 
   static CompactTime Pack(FSStatus status, const FSDateTime& value);

@@ -1,11 +1,12 @@
 #include "tools/vexafs/JsonArrayOutput.h"
 
 #include <cstdio>
+#include "tools/vexafs/EntryFormat.h"
 
 namespace vexa::host {
 
 void JsonArrayOutput::Add(const nlohmann::json& element) {
-  const std::string dumped = element.dump(1);
+  const std::string dumped = JsonText(element);
   m_text.assign(m_started ? ",\n " : "[\n ");
   m_started = true;
   for (const char c : dumped) {  // one level deeper: a space after each line break

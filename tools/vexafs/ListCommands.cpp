@@ -2,7 +2,10 @@
 #include <cstdio>
 #include "tools/vexafs/CommandSupport.h"
 #include "tools/vexafs/EntryFormat.h"
+#include "tools/vexafs/FolderCycles.h"
 #include "tools/vexafs/JsonArrayOutput.h"
+#include "tools/vexafs/OsAccess.h"
+#include "tools/vexafs/ShownText.h"
 #include "tools/vexafs/TreeWalk.h"
 
 namespace vexa::host {
@@ -33,7 +36,7 @@ class BranchPrinter {
     m_indent.resize(m_marks[step.depth]);
     m_line.assign(m_indent);
     m_line += step.last ? "\u2514\u2500\u2500 " : "\u251c\u2500\u2500 ";
-    m_line += step.listing.Name(step.index);
+    AppendShown(m_line, step.listing.Name(step.index));
     m_line += '\n';
     std::fwrite(m_line.data(), 1, m_line.size(), stdout);
     if (step.listing.IsFolder(step.index)) {
@@ -80,10 +83,16 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   const EntryInfo root = ReadInfo(session.root(), std::string());
+  CutFolderNotes cuts(os::AbsolutePath(folder));
+  const auto noteCut = [&cuts](const WalkStep& step) {
+    if (step.listing.IsFolder(step.index))
+      cuts.Folder(step.depth, std::string(step.path), step.listing.IsSafe(step.index));
+  };
   if (options.json) {
     JsonArrayOutput out;
     out.Add(EntryJson(root));
-    TreeWalk(InfoFields::All).Walk(session.root(), [&out](const WalkStep& step) {
+    TreeWalk(InfoFields::All).Walk(session.root(), [&](const WalkStep& step) {
+      noteCut(step);
       out.Add(EntryJson(step.listing.Info(step.index, step.path)));
     });
     out.Close();
@@ -91,8 +100,9 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
   }
   TreeCounts counts;
   BranchPrinter branches;
-  std::printf("%s\n", root.name.c_str());
+  std::printf("%s\n", Shown(root.name).c_str());
   TreeWalk(InfoFields::Size).Walk(session.root(), [&](const WalkStep& step) {
+    noteCut(step);
     Count(step, counts);
     branches.Print(step);
   });

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +31,8 @@ struct DiskEntry {
 DiskEntry Describe(const std::string& path);
 
 // Calls visit with the name of each entry of a folder ("." and ".." left out), in no
-// particular order; false with error when the folder cannot be listed.
+// particular order; false with error when the folder cannot be listed. A link that leads to
+// nothing is left out, as the Windows build's directory search leaves it out.
 bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit);
 
 // A file opened for sequential reading.
@@ -50,33 +50,6 @@ class InputFile {
  private:
   intptr_t m_handle = -1;
 };
-
-// A file written under a temporary name beside its final name and renamed into place by
-// Commit, so that an interrupted write never leaves a partial file under the final name.
-// Destroyed without Commit, it removes the temporary file.
-class OutputFile {
- public:
-  OutputFile() = default;
-  ~OutputFile();
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  bool Create(const std::string& finalPath, std::string& error);
-  bool Write(const void* data, size_t count, std::string& error);
-  // Sets the modification time (seconds since 1970 UTC) when given, closes and renames
-  // into place.
-  bool Commit(std::optional<int64_t> modified, std::string& error);
-
- private:
-  void Discard();
-  intptr_t m_handle = -1;
-  std::string m_temporary;
-  std::string m_final;
-};
-
-// Creates a folder; an existing folder is fine.
-bool MakeFolder(const std::string& path, std::string& error);
-bool SetModificationTime(const std::string& path, int64_t modified, std::string& error);
 
 // The command line as UTF-8 strings.
 std::vector<std::string> Arguments(int argc, char** argv);

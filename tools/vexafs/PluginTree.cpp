@@ -1,7 +1,7 @@
 #include "tools/vexafs/PluginTree.h"
 
 #include <vector>
-#include "tools/vexafs/Text.h"
+#include "tools/vexafs/SystemNames.h"
 
 namespace vexa::host {
 
@@ -29,7 +29,7 @@ OwnedEntry FindChild(IVexaFileSystemEntry* folder, const std::string& name) {
   std::string childName;
   while (child != nullptr) {
     childName.clear();
-    AppendUtf8(childName, child->GetName());
+    os::AppendDiskName(childName, child->GetName());
     if (childName == name) {
       OwnedEntry found(child->Clone());
       folder->ReleaseChild(&child);
@@ -47,7 +47,7 @@ OwnedEntry FindChild(IVexaFileSystemEntry* folder, const std::string& name) {
 
 EntryInfo ReadInfo(IVexaFileSystemEntry* entry, const std::string& path) {
   EntryInfo info;
-  info.name = Utf8(entry->GetName());
+  info.name = os::DiskName(entry->GetName());
   info.path = path;
   info.isFolder = entry->IsFolder() != 0;
   info.size = entry->GetSize();

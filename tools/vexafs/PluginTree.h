@@ -13,7 +13,7 @@ struct EntryTime {
 };
 
 struct EntryInfo {
-  std::string name;  // UTF-8 display name
+  std::string name;  // display name as the disk spells it (os::DiskName)
   std::string path;  // '/'-separated, relative to the root; empty for the root
   bool isFolder = false;
   uint64_t size = 0;  // as the plug-in reports it

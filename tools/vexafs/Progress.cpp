@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include "tools/vexafs/EntryFormat.h"
+#include "tools/vexafs/ShownText.h"
 
 namespace vexa::host {
 
@@ -37,7 +38,7 @@ void Progress::FileDone(const std::string& path) {
   m_lines += " [";
   m_lines += std::to_string(m_files);
   m_lines += "] ";
-  m_lines += path;
+  AppendShown(m_lines, path);
   m_lines += '\n';
   if (m_lines.size() >= kLineBlock || std::chrono::steady_clock::now() - m_lastDraw >= kRedrawInterval) Flush();
 }

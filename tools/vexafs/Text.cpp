@@ -29,26 +29,26 @@ char* PutCodePoint(char* out, uint32_t c) {
 bool IsHigh(uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Decodes one UTF-8 sequence at text[i]; advances i. Returns kReplacement when malformed.
-uint32_t DecodeUtf8(const std::string& text, size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  size_t extra;
-  uint32_t c;
-  uint32_t minimum;
-  if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; minimum = 0x80; }
-  else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; minimum = 0x800; }
-  else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; minimum = 0x10000; }
-  else return kReplacement;
-  for (size_t k = 0; k < extra; ++k) {
-    if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return kReplacement;
-    c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
-  return c;
-}
-
 }  // namespace
+
+size_t Utf8Sequence(std::string_view text, size_t i, uint32_t& c) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  size_t length;
+  uint32_t minimum;
+  if (lead < 0x80) { c = lead; return 1; }
+  if (lead >= 0xC2 && lead <= 0xDF) { length = 2; c = lead & 0x1F; minimum = 0x80; }
+  else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; c = lead & 0x0F; minimum = 0x800; }
+  else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; c = lead & 0x07; minimum = 0x10000; }
+  else return 0;
+  if (i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return length;
+}
 
 std::string Utf8(const wchar16* text) {
   std::string out;
@@ -89,7 +89,10 @@ std::string Utf8(const WideText& text) { return Utf8(text.c_str()); }
 WideText Utf16(const std::string& text) {
   WideText out;
   for (size_t i = 0; i < text.size();) {
-    uint32_t c = DecodeUtf8(text, i);
+    uint32_t c = 0;
+    const size_t length = Utf8Sequence(text, i, c);
+    i += length > 0 ? length : 1;
+    if (length == 0) c = kReplacement;
     if (c >= 0x10000) {
       c -= 0x10000;
       out += static_cast<wchar16>(0xD800 + (c >> 10));

@@ -6,7 +6,7 @@
 #include "tools/vexafs/EntryFormat.h"
 #include "tools/vexafs/FileContent.h"
 #include "tools/vexafs/StatusText.h"
-#include "tools/vexafs/Text.h"
+#include "tools/vexafs/SystemNames.h"
 
 namespace vexa::host {
 
@@ -23,7 +23,7 @@ const char* KindName(os::Kind kind) {
     case os::Kind::Folder: return "folder";
     case os::Kind::File: return "file";
     case os::Kind::Missing: return "missing";
-    default: return "other";
+    default: return "special file";
   }
 }
 
@@ -103,7 +103,9 @@ void TreeComparison::Compare(IVexaFileSystemEntry* root, const std::string& disk
     return;
   }
   CompareTime(modified, disk);
+  m_cycles.Enter(diskPath, m_path);
   CompareFolder(root, diskPath, 0);
+  m_cycles.Leave();
 }
 
 void TreeComparison::CompareFolder(IVexaFileSystemEntry* folder, const std::string& diskPath, size_t depth) {
@@ -124,7 +126,7 @@ void TreeComparison::CompareFolder(IVexaFileSystemEntry* folder, const std::stri
     level.done[i] = true;
     EnterChild(parentLength, listing.Name(i));
     const std::string childDisk = os::Join(diskPath, std::string(listing.Name(i)));
-    if (CompareEntry(listing, i, os::Describe(childDisk))) CompareFolder(listing.Entry(i), childDisk, depth + 1);
+    if (CompareEntry(listing, i, os::Describe(childDisk))) CompareSubfolder(listing, i, childDisk, depth);
   }
   m_path.resize(parentLength);
   if (listing.filesCloned())
@@ -157,7 +159,7 @@ void TreeComparison::CompareListedFiles(IVexaFileSystemEntry* folder, Level& lev
   if (folder->GetFirstChild(&child) == StatusOk) {
     while (child != nullptr) {
       name.clear();
-      AppendUtf8(name, child->GetName());
+      os::AppendDiskName(name, child->GetName());
       const size_t i = listing.Find(name);
       if (i < listing.size() && !level.done[i] && !listing.IsFolder(i)) {
         level.done[i] = true;
@@ -173,6 +175,22 @@ void TreeComparison::CompareListedFiles(IVexaFileSystemEntry* folder, Level& lev
     if (CompareEntry(listing, i, os::Describe(os::Join(diskPath, std::string(listing.Name(i))))))
       Report("no longer listed by the plug-in", KindName(false));
   }
+}
+
+void TreeComparison::CompareSubfolder(const FolderListing& listing, size_t i, const std::string& diskPath,
+                                      size_t depth) {
+  IVexaFileSystemEntry* folder = listing.Entry(i);
+  if (const std::optional<std::string> ancestor = m_cycles.Enter(diskPath, m_path)) {
+    NoteCut(m_path, *ancestor);
+    IVexaFileSystemEntry* child = nullptr;
+    if (folder->GetFirstChild(&child) == StatusOk && child != nullptr) {
+      folder->ReleaseChild(&child);
+      Report("a folder that is its own ancestor is listed with children");
+    }
+    return;
+  }
+  CompareFolder(folder, diskPath, depth + 1);
+  m_cycles.Leave();
 }
 
 bool TreeComparison::CompareEntry(const FolderListing& listing, size_t i, const os::DiskEntry& disk) {
@@ -193,9 +211,21 @@ bool TreeComparison::CompareEntry(const FolderListing& listing, size_t i, const 
 
 void TreeComparison::CompareFile(IVexaFileSystemEntry* entry, const FolderListing& listing, size_t i,
                                  const std::string& diskPath) {
-  if (!CompareEntry(listing, i, os::Describe(diskPath))) return;
-  CompareContent(entry, diskPath);
+  const os::DiskEntry disk = os::Describe(diskPath);
+  if (disk.kind == os::Kind::Other) {
+    CompareSpecial(listing, i, disk);
+  } else {
+    if (!CompareEntry(listing, i, disk)) return;
+    CompareContent(entry, disk, diskPath);
+  }
   m_progress.FileDone(m_path);
+}
+
+// A FIFO, socket or device is shown as a file of size 0 that cannot be opened; neither side
+// opens it (an open could block), and it has no content for the manifest.
+void TreeComparison::CompareSpecial(const FolderListing& listing, size_t i, const os::DiskEntry& disk) {
+  CompareTime(listing.Modified(i), disk);
+  if (listing.Size(i) != 0) Report("size differs", std::to_string(listing.Size(i)), "0 (a special file)");
 }
 
 void TreeComparison::CompareTime(const EntryTime& time, const os::DiskEntry& disk) {
@@ -227,13 +257,17 @@ void TreeComparison::ReportDiskOnly(const FolderListing& listing, const std::str
   }
 }
 
-void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const std::string& diskPath) {
+void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskEntry& disk,
+                                    const std::string& diskPath) {
   FSStatus status = StatusOk;
   OwnedHandle handle = OpenThroughPlugin(entry, status);
   if (!handle) Report("cannot open through the plug-in", std::string(), std::string(), status);
   os::InputFile file;
   std::string error;
-  bool diskOpen = file.Open(diskPath, error);
+  // An empty file is not opened on disk: its content is known, and in the Windows build a
+  // FIFO or socket looks like one.
+  const bool diskEmpty = disk.size == 0;
+  bool diskOpen = diskEmpty || file.Open(diskPath, error);
   if (!diskOpen) Report("cannot open on disk", std::string(), error);
   if (!handle) return;
   if (m_sink != nullptr) m_sink->Begin(m_path);
@@ -250,7 +284,7 @@ void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const std::stri
     }
     if (m_sink != nullptr) m_sink->Data(m_pluginBuffer.data(), static_cast<size_t>(got));
     if (diskOpen && !differs) {
-      const int64_t want = ReadFull(file, m_diskBuffer.data(), m_diskBuffer.size(), error);
+      const int64_t want = diskEmpty ? 0 : ReadFull(file, m_diskBuffer.data(), m_diskBuffer.size(), error);
       if (want < 0) {
         Report("read on disk failed at byte " + std::to_string(offset), std::string(), error);
         diskOpen = false;

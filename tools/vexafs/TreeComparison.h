@@ -6,12 +6,15 @@
 // disk has, so a change made on disk after the plug-in listed a folder is reported too. Only
 // the listings of the folders on the current path are held; a folder with more files than
 // the listing clones is listed through the plug-in a second time to open them. Every
-// difference and every entry that cannot be opened is recorded.
+// difference and every entry that cannot be opened is recorded. Folders that lead back to one
+// of their ancestors are cut (noted, not followed); special files (FIFOs, sockets, devices)
+// and empty files are never opened on disk, so nothing blocks.
 
 #include <memory>
 #include <string>
 #include <vector>
 #include "tools/vexafs/FileContent.h"
+#include "tools/vexafs/FolderCycles.h"
 #include "tools/vexafs/FolderListing.h"
 #include "tools/vexafs/OsAccess.h"
 #include "tools/vexafs/Progress.h"
@@ -59,9 +62,12 @@ class TreeComparison {
   void CompareListedFiles(IVexaFileSystemEntry* folder, Level& level, const std::string& diskPath);
   // Kind and time of child i against the disk; false when it cannot be compared further.
   bool CompareEntry(const FolderListing& listing, size_t i, const os::DiskEntry& disk);
+  // Child i, a folder that agrees with the disk: compared below unless it is cut.
+  void CompareSubfolder(const FolderListing& listing, size_t i, const std::string& diskPath, size_t depth);
   void CompareFile(IVexaFileSystemEntry* entry, const FolderListing& listing, size_t i, const std::string& diskPath);
+  void CompareSpecial(const FolderListing& listing, size_t i, const os::DiskEntry& disk);
   void CompareTime(const EntryTime& time, const os::DiskEntry& disk);
-  void CompareContent(IVexaFileSystemEntry* entry, const std::string& diskPath);
+  void CompareContent(IVexaFileSystemEntry* entry, const os::DiskEntry& disk, const std::string& diskPath);
   void ReportDiskOnly(const FolderListing& listing, const std::string& diskPath);
   void EnterChild(size_t parentLength, std::string_view name);
   void Report(std::string problem, std::string plugin = std::string(), std::string disk = std::string(),
@@ -74,6 +80,7 @@ class TreeComparison {
   std::vector<std::unique_ptr<Level>> m_levels;  // [depth]
   std::string m_path;  // of the entry being compared, relative to the root
   std::vector<Reported> m_reported;
+  FolderCycles m_cycles;
 };
 
 }  // namespace vexa::host

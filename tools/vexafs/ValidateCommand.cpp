@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <memory>
 #include "tools/vexafs/CommandSupport.h"
+#include "tools/vexafs/Destination.h"
 #include "tools/vexafs/JsonArrayOutput.h"
 #include "tools/vexafs/ManifestLine.h"
 #include "tools/vexafs/OsAccess.h"
+#include "tools/vexafs/ShownText.h"
 #include "tools/vexafs/Sha256.h"
 #include "tools/vexafs/StatusText.h"
 #include "tools/vexafs/TreeComparison.h"
@@ -61,10 +63,10 @@ class ManifestSink : public ContentSink {
 };
 
 std::string DifferenceLine(const Difference& difference) {
-  std::string line = difference.path + ": " + difference.problem;
+  std::string line = Shown(difference.path) + ": " + difference.problem;
   if (!difference.plugin.empty() || !difference.disk.empty())
-    line += " (plug-in: " + (difference.plugin.empty() ? "-" : difference.plugin) +
-            "; disk: " + (difference.disk.empty() ? "-" : difference.disk) + ")";
+    line += " (plug-in: " + (difference.plugin.empty() ? "-" : ShownMessage(difference.plugin)) +
+            "; disk: " + (difference.disk.empty() ? "-" : ShownMessage(difference.disk)) + ")";
   if (difference.status != StatusOk) line += ": " + DescribeStatus(difference.status);
   return line;
 }

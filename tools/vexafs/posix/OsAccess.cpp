@@ -61,6 +61,12 @@ bool ForEachName(const std::string& path, std::string& error, const std::functio
   }
   while (dirent* item = readdir(folder)) {
     if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+    // A link that leads nowhere (or only to links) is left out: Windows does not list it either.
+    struct stat info;
+    const bool mayBeLink = item->d_type == DT_LNK || item->d_type == DT_UNKNOWN;
+    if (mayBeLink && fstatat(dirfd(folder), item->d_name, &info, 0) != 0 &&
+        fstatat(dirfd(folder), item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+      continue;
     visit(item->d_name);
   }
   closedir(folder);
@@ -90,81 +96,6 @@ int64_t InputFile::Read(void* buffer, size_t count, std::string& error) {
       return -1;
     }
   }
-}
-
-OutputFile::~OutputFile() { Discard(); }
-
-void OutputFile::Discard() {
-  if (m_handle >= 0) {
-    close(static_cast<int>(m_handle));
-    m_handle = -1;
-  }
-  if (!m_temporary.empty()) unlink(m_temporary.c_str());
-  m_temporary.clear();
-}
-
-bool OutputFile::Create(const std::string& finalPath, std::string& error) {
-  Discard();
-  m_final = finalPath;
-  static const std::string suffix = ".vexafs-" + std::to_string(getpid()) + ".part";
-  m_temporary = finalPath + suffix;
-  const int fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Reason(m_temporary);
-    m_temporary.clear();
-    return false;
-  }
-  m_handle = fd;
-  return true;
-}
-
-bool OutputFile::Write(const void* data, size_t count, std::string& error) {
-  const char* bytes = static_cast<const char*>(data);
-  while (count > 0) {
-    const ssize_t n = write(static_cast<int>(m_handle), bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = Reason(m_temporary);
-      return false;
-    }
-    bytes += n;
-    count -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
-  const int fd = static_cast<int>(m_handle);
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified.value_or(0)), 0}};
-  if (modified && futimens(fd, times) != 0) {
-    error = Reason(m_temporary);
-    return false;
-  }
-  m_handle = -1;
-  if (close(fd) != 0) {
-    error = Reason(m_temporary);
-    return false;
-  }
-  if (rename(m_temporary.c_str(), m_final.c_str()) != 0) {
-    error = Reason(m_final);
-    return false;
-  }
-  m_temporary.clear();
-  return true;
-}
-
-bool MakeFolder(const std::string& path, std::string& error) {
-  if (mkdir(path.c_str(), 0755) == 0) return true;
-  if (errno == EEXIST && KindOf(path) == Kind::Folder) return true;
-  error = Reason(path);
-  return false;
-}
-
-bool SetModificationTime(const std::string& path, int64_t modified, std::string& error) {
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified), 0}};
-  if (utimensat(AT_FDCWD, path.c_str(), times, 0) == 0) return true;
-  error = Reason(path);
-  return false;
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) {

@@ -1,5 +1,6 @@
 // The system's file interfaces in the Windows build: Win32 calls on wide paths.
 #include "tools/vexafs/OsAccess.h"
+#include "tools/vexafs/windows/SystemCalls.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -15,6 +16,8 @@ namespace {
 constexpr int64_t kEpochOffset = 116444736000000000LL;
 constexpr int64_t kTicksPerSecond = 10000000LL;
 
+}  // namespace
+
 std::wstring Wide(const std::string& utf8) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
@@ -22,7 +25,7 @@ std::wstring Wide(const std::string& utf8) {
   return out;
 }
 
-std::string Narrow(const wchar_t* wide, int length = -1) {
+std::string Narrow(const wchar_t* wide, int length) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
   if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide, length, &out[0], n, nullptr, nullptr);
@@ -57,6 +60,8 @@ FILETIME ToFileTime(int64_t seconds) {
   time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
   return time;
 }
+
+namespace {
 
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -141,89 +146,6 @@ int64_t InputFile::Read(void* buffer, size_t count, std::string& error) {
   if (ReadFile(AsHandle(m_handle), buffer, static_cast<DWORD>(count), &read, nullptr)) return read;
   error = SystemMessage(GetLastError());
   return -1;
-}
-
-OutputFile::~OutputFile() { Discard(); }
-
-void OutputFile::Discard() {
-  if (m_handle != -1) {
-    CloseHandle(AsHandle(m_handle));
-    m_handle = -1;
-  }
-  if (!m_temporary.empty()) DeleteFileW(Wide(m_temporary).c_str());
-  m_temporary.clear();
-}
-
-bool OutputFile::Create(const std::string& finalPath, std::string& error) {
-  Discard();
-  m_final = finalPath;
-  m_temporary = finalPath + ".vexafs-" + std::to_string(GetCurrentProcessId()) + ".part";
-  HANDLE file = CreateFileW(Wide(m_temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    error = Reason(m_temporary);
-    m_temporary.clear();
-    return false;
-  }
-  m_handle = reinterpret_cast<intptr_t>(file);
-  return true;
-}
-
-bool OutputFile::Write(const void* data, size_t count, std::string& error) {
-  const char* bytes = static_cast<const char*>(data);
-  while (count > 0) {
-    const DWORD chunk = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
-    DWORD written = 0;
-    if (!WriteFile(AsHandle(m_handle), bytes, chunk, &written, nullptr)) {
-      error = Reason(m_temporary);
-      return false;
-    }
-    bytes += written;
-    count -= written;
-  }
-  return true;
-}
-
-bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
-  const FILETIME time = ToFileTime(modified.value_or(0));
-  if (modified && !SetFileTime(AsHandle(m_handle), nullptr, nullptr, &time)) {
-    error = Reason(m_temporary);
-    return false;
-  }
-  HANDLE file = AsHandle(m_handle);
-  m_handle = -1;
-  if (!CloseHandle(file)) {
-    error = Reason(m_temporary);
-    return false;
-  }
-  if (!MoveFileExW(Wide(m_temporary).c_str(), Wide(m_final).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    error = Reason(m_final);
-    return false;
-  }
-  m_temporary.clear();
-  return true;
-}
-
-bool MakeFolder(const std::string& path, std::string& error) {
-  if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return true;
-  if (GetLastError() == ERROR_ALREADY_EXISTS && KindOf(path) == Kind::Folder) return true;
-  error = Reason(path);
-  return false;
-}
-
-bool SetModificationTime(const std::string& path, int64_t modified, std::string& error) {
-  HANDLE item = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (item == INVALID_HANDLE_VALUE) {
-    error = Reason(path);
-    return false;
-  }
-  const FILETIME time = ToFileTime(modified);
-  const bool ok = SetFileTime(item, nullptr, nullptr, &time) != 0;
-  if (!ok) error = Reason(path);
-  CloseHandle(item);
-  return ok;
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) {
