@@ -14,7 +14,8 @@
 //
 // VEXAFS_REFERENCE_HOSTILE=1: the mounted folder's root lists, instead of the disk, entries
 // whose names no careful plug-in reports (HostileNames below), as a plug-in that cannot be
-// trusted might: names with separators, "." and "..", control characters.
+// trusted might: names with separators, "." and "..", control characters; and the plug-in
+// calls itself by a name that holds an escape sequence.
 
 #include <algorithm>
 #include <chrono>
@@ -402,6 +403,8 @@ class ReferenceDriver : public IVexaMediumDriver, public IVexaFSMediumExtConfigu
 
 const wchar16 kType[] = W16("VexaFSDriver");
 const wchar16 kName[] = W16("Reference folder plug-in (tests)");
+// The hostile mode's name for itself: an escape sequence that would turn the terminal red.
+const wchar16 kHostileName[] = W16("Reference \x1b[31mhostile\x1b[0m plug-in");
 int32_t g_interfaceVersion = 3;
 
 }  // namespace
@@ -410,6 +413,9 @@ VEXA_EXPORT int32_t VEXA_PLUGIN_GetVersion() { return 0x10000; }
 VEXA_EXPORT int32_t VEXA_PLUGIN_GetInterfaceVersion() { return g_interfaceVersion; }
 VEXA_EXPORT void VEXA_PLUGIN_SetInterfaceVersion(int32_t version) { g_interfaceVersion = version; }
 VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginType() { return kType; }
-VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginName() { return kName; }
+VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginName() {
+  const char* hostile = std::getenv("VEXAFS_REFERENCE_HOSTILE");
+  return hostile != nullptr && *hostile == '1' ? kHostileName : kName;
+}
 VEXA_EXPORT void VEXA_PLUGIN_SetVendorInformations(...) {}
 VEXA_EXPORT IVexaMediumDriver* VexaFileSystemDriver_Create() { return new ReferenceDriver(); }

@@ -108,10 +108,14 @@ test_shown_names() {
     check "$file: the line feed shown escaped" grep -qF 'new\nline.txt' "$WORK/$file"
     check "$file: a backslash shown doubled" grep -qF '..\\bs-escape.txt' "$WORK/$file"
   done
+  VEXAFS_REFERENCE_HOSTILE=1 vexafs info >"$WORK/info" 2>&1
+  check "info exit status" test $? -eq 0
+  check "info: no raw escape character" bash -c "! grep -q \$'\\033' '$WORK/info'"
+  check "info: the plug-in's name shown escaped" grep -qF 'Reference \033[31mhostile\033[0m plug-in' "$WORK/info"
   VEXAFS_REFERENCE_HOSTILE=1 vexafs ls --json "$(sys_path "$AREA/src")" >"$WORK/ls.json" 2>/dev/null
   check "--json carries the exact names" jq -e --arg a "${CONTROL_NAMES[0]}" --arg b "${CONTROL_NAMES[1]}" \
     '[.[].name] | index($a) != null and index($b) != null and index("..\\bs-escape.txt") != null' "$WORK/ls.json" >/dev/null
-  finish "ls and tree show control characters escaped; --json carries the names exactly"
+  finish "ls, tree and info show control characters escaped; --json carries the names exactly"
 }
 
 # A manifest line cannot be forged by a name: a name that holds a line feed followed by a
