@@ -5,7 +5,7 @@
 namespace vexa::host::os {
 
 bool IdentityOf(const std::string& path, FolderIdentity& identity) {
-  HANDLE folder = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+  HANDLE folder = CreateFileW(EntryPath(path).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return false;

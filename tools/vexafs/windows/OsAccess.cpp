@@ -25,6 +25,15 @@ std::wstring Wide(const std::string& utf8) {
   return out;
 }
 
+std::wstring EntryPath(const std::string& path) {
+  std::wstring wide = Wide(path);
+  const bool drivePath = wide.size() >= 3 && wide[1] == L':' && (wide[2] == L'\\' || wide[2] == L'/');
+  if (!drivePath) return wide;
+  for (wchar_t& c : wide)
+    if (c == L'/') c = L'\\';
+  return L"\\\\?\\" + wide;
+}
+
 std::string Narrow(const wchar_t* wide, int length) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
@@ -83,7 +92,7 @@ Kind KindOf(const std::string& path) { return Describe(path).kind; }
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+  if (!GetFileAttributesExW(EntryPath(path).c_str(), GetFileExInfoStandard, &data)) {
     entry.kind = Kind::Missing;
     return entry;
   }
@@ -104,7 +113,7 @@ std::string Join(const std::string& folder, const std::string& relative) {
 
 bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit) {
   WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileExW(Wide(Join(path, "*")).c_str(), FindExInfoBasic, &data,
+  HANDLE search = FindFirstFileExW(EntryPath(Join(path, "*")).c_str(), FindExInfoBasic, &data,
                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     error = Reason(path);
@@ -130,7 +139,7 @@ InputFile::~InputFile() {
 }
 
 bool InputFile::Open(const std::string& path, std::string& error) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+  HANDLE file = CreateFileW(EntryPath(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
