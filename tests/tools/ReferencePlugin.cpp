@@ -8,8 +8,18 @@
 //   time     the modification time is one second later content  the first byte is flipped
 //   open     OpenFile fails (3)                       read   Read fails (sharing violation)
 // Access and creation times are reported equal to the modification time.
+//
+// Like the plug-in, it lists a folder that is the same folder as one of its ancestors as
+// empty, lists no link that leads nowhere, and refuses to open what is not a regular file.
+//
+// VEXAFS_REFERENCE_HOSTILE=1: the mounted folder's root lists, instead of the disk, entries
+// whose names no careful plug-in reports (HostileNames below), as a plug-in that cannot be
+// trusted might: names with separators, "." and "..", control characters; and the plug-in
+// calls itself by a name that holds an escape sequence.
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -115,42 +125,22 @@ class ReferenceFileHandle : public IVexaFileSystemFileHandle {
   FSStatus m_status = StatusOk;
 };
 
-class ReferenceEntry : public IVexaFileSystemEntry {
+// What every entry of this plug-in shares: the host's three child operations over listings
+// of child descriptions (a path on disk, or a made-up entry), each handing out one child.
+template <class Item>
+class ListingEntry : public IVexaFileSystemEntry {
  public:
-  ReferenceEntry(fs::path path, std::string relative, std::shared_ptr<const Faults> faults)
-      : m_path(std::move(path)), m_relative(std::move(relative)), m_faults(std::move(faults)) {
-    std::error_code error;
-    m_folder = fs::is_directory(m_path, error);
-    m_size = m_folder ? ~uint64_t(0) : fs::file_size(m_path, error);
-    if (error) m_size = 0;
-    m_modified = ModifiedSeconds(m_path) + (Has("time") ? 1 : 0);
-    if (!m_folder && Has("size")) ++m_size;
-    m_name = Wide(m_path.filename()) + (Has("name") ? W16("~") : W16(""));
-  }
-  ReferenceEntry(const ReferenceEntry&) = default;
-  ~ReferenceEntry() {
+  ListingEntry() = default;
+  ListingEntry(const ListingEntry&) {}  // a copy has no listings of its own
+  ~ListingEntry() {
     for (Listing& listing : m_listings) VexaDestroy(listing.child);
   }
 
-  // A copy of what this entry read, as a host expects of Clone; it does not read again.
-  IVexaFileSystemEntry* Clone() override {
-    auto* copy = new ReferenceEntry(*this);
-    copy->m_listings.clear();
-    return copy;
-  }
-  const wchar16* GetName() override { return m_name.c_str(); }
-  int64_t GetValue64() override { return -1; }
-  int32_t GetExtensionCount() override { return 0; }
-  IVexaFileSystemExtension* GetExtension(int32_t) override { return nullptr; }
-  IVexaFileSystemExtension* FindExtension(VexaFSExtensionsType) override { return nullptr; }
-
   FSStatus GetFirstChild(IVexaFileSystemEntry** child) override {
     *child = nullptr;
-    if (!m_folder) return StatusNotFolder;
+    if (IsFolder() == 0) return StatusNotFolder;
     Listing listing;
-    std::error_code error;
-    for (fs::directory_iterator it(m_path, error), end; !error && it != end; it.increment(error))
-      listing.items.push_back(it->path());
+    listing.items = Items();
     if (listing.items.empty()) return StatusOk;
     listing.child = MakeChild(listing.items[0]);
     *child = listing.child;
@@ -178,9 +168,138 @@ class ReferenceEntry : public IVexaFileSystemEntry {
     *child = nullptr;
     return StatusOk;
   }
+
+ protected:
+  virtual std::vector<Item> Items() = 0;
+  virtual IVexaFileSystemEntry* MakeChild(const Item& item) = 0;
+
+ private:
+  struct Listing {
+    std::vector<Item> items;
+    size_t next = 0;
+    IVexaFileSystemEntry* child = nullptr;  // owned
+  };
+
+  typename std::vector<Listing>::iterator Find(IVexaFileSystemEntry* child) {
+    for (auto it = m_listings.begin(); it != m_listings.end(); ++it)
+      if (child != nullptr && it->child == child) return it;
+    return m_listings.end();
+  }
+
+  std::vector<Listing> m_listings;
+};
+
+// A made-up entry of the hostile listing: a file whose content is its own name and a line
+// feed, or a folder of made-up entries.
+struct MadeUp {
+  WideText name;
+  std::vector<MadeUp> children;  // a folder when not empty
+};
+
+// Names a host must not take as they are: each would lead out of its folder or steer a
+// terminal; "ok.txt" and the folder "okdir" are the only plain ones.
+std::vector<MadeUp> HostileNames() {
+  const WideText file[] = {W16("../escape.txt"), W16("/abs-escape.txt"), W16("sub/../../up.txt"),
+                           W16("..\\bs-escape.txt"), W16(""), W16("ok.txt"), W16("a:b.txt"),
+                           W16("\x1b[31mred\x1b[0m.txt"), W16("new\nline.txt")};
+  std::vector<MadeUp> items;
+  for (const WideText& name : file) items.push_back({name, {}});
+  for (const WideText& name : {WideText(W16(".")), WideText(W16("..")), WideText(W16("okdir"))})
+    items.push_back({name, {{W16("inner.txt"), {}}}});
+  return items;
+}
+
+class ContentHandle : public IVexaFileSystemFileHandle {
+ public:
+  explicit ContentHandle(std::string content) : m_content(std::move(content)) {}
+  int64_t Read(void* buffer, uint64_t count) override {
+    const size_t n = std::min<size_t>(count & 0xFFFFFFFFu, m_content.size() - m_at);
+    std::memcpy(buffer, m_content.data() + m_at, n);
+    m_at += n;
+    return static_cast<int64_t>(n);
+  }
+  int64_t Seek(int64_t distance, int32_t origin) override {
+    const int64_t base = origin == 1 ? static_cast<int64_t>(m_at) : origin == 2 ? static_cast<int64_t>(m_content.size()) : 0;
+    if (base + distance < 0) return -1;
+    m_at = std::min<size_t>(static_cast<size_t>(base + distance), m_content.size());
+    return static_cast<int64_t>(m_at);
+  }
+  FSStatus GetLastErrorCode() override { return StatusOk; }
+  VEXA_DESTROY_SLOT(ContentHandle)
+
+ private:
+  std::string m_content;
+  size_t m_at = 0;
+};
+
+class MadeUpEntry : public ListingEntry<MadeUp> {
+ public:
+  explicit MadeUpEntry(MadeUp item) : m_item(std::move(item)) {}
+  IVexaFileSystemEntry* Clone() override { return new MadeUpEntry(m_item); }
+  const wchar16* GetName() override { return m_item.name.c_str(); }
+  int64_t GetValue64() override { return -1; }
+  int32_t GetExtensionCount() override { return 0; }
+  IVexaFileSystemExtension* GetExtension(int32_t) override { return nullptr; }
+  IVexaFileSystemExtension* FindExtension(VexaFSExtensionsType) override { return nullptr; }
+  FSStatus OpenFile(IVexaFileSystemFileHandle** handle) override {
+    *handle = IsFolder() != 0 ? nullptr : new ContentHandle(Content());
+    return *handle != nullptr ? StatusOk : StatusFailed;
+  }
+  uint64_t GetSize() override { return IsFolder() != 0 ? ~uint64_t(0) : Content().size(); }
+  FSStatus GetModificationTime(FSDateTime* time) override { return Time(time); }
+  FSStatus GetAccessTime(FSDateTime* time) override { return Time(time); }
+  FSStatus GetCreationTime(FSDateTime* time) override { return Time(time); }
+  int32_t IsFolder() override { return m_item.children.empty() ? 0 : 1; }
+  VEXA_DESTROY_SLOT(MadeUpEntry)
+
+ protected:
+  std::vector<MadeUp> Items() override { return m_item.children; }
+  IVexaFileSystemEntry* MakeChild(const MadeUp& item) override { return new MadeUpEntry(item); }
+
+ private:
+  std::string Content() const {
+    std::string text;
+    for (const wchar16 c : m_item.name) text += static_cast<char>(c);  // the names are ASCII
+    return text + "\n";
+  }
+  static FSStatus Time(FSDateTime* time) {
+    ToFSDateTime(1600000000, time);
+    return StatusOk;
+  }
+
+  MadeUp m_item;
+};
+
+class ReferenceEntry : public ListingEntry<fs::path> {
+ public:
+  ReferenceEntry(fs::path path, std::string relative, std::shared_ptr<const Faults> faults,
+                 std::vector<fs::path> ancestors = {})
+      : m_path(std::move(path)), m_relative(std::move(relative)), m_faults(std::move(faults)),
+        m_ancestors(std::move(ancestors)) {
+    std::error_code error;
+    m_folder = fs::is_directory(m_path, error);
+    m_size = m_folder ? ~uint64_t(0) : fs::file_size(m_path, error);
+    if (error) m_size = 0;
+    m_modified = ModifiedSeconds(m_path) + (Has("time") ? 1 : 0);
+    if (!m_folder && Has("size")) ++m_size;
+    m_name = Wide(m_path.filename()) + (Has("name") ? W16("~") : W16(""));
+  }
+  ReferenceEntry(const ReferenceEntry&) = default;
+
+  // A copy of what this entry read, as a host expects of Clone; it does not read again.
+  IVexaFileSystemEntry* Clone() override {
+    return new ReferenceEntry(*this);
+  }
+  const wchar16* GetName() override { return m_name.c_str(); }
+  int64_t GetValue64() override { return -1; }
+  int32_t GetExtensionCount() override { return 0; }
+  IVexaFileSystemExtension* GetExtension(int32_t) override { return nullptr; }
+  IVexaFileSystemExtension* FindExtension(VexaFSExtensionsType) override { return nullptr; }
+
   FSStatus OpenFile(IVexaFileSystemFileHandle** handle) override {
     *handle = nullptr;
-    if (m_folder || Has("open")) return StatusFailed;
+    std::error_code error;
+    if (!fs::is_regular_file(m_path, error) || Has("open")) return StatusFailed;
     auto* file = new ReferenceFileHandle(m_path, Has("content"), Has("read"));
     if (!file->ok()) {
       VexaDestroy(file);
@@ -196,53 +315,62 @@ class ReferenceEntry : public IVexaFileSystemEntry {
   int32_t IsFolder() override { return m_folder ? 1 : 0; }
   VEXA_DESTROY_SLOT(ReferenceEntry)
 
- private:
-  struct Listing {
+ protected:
+  std::vector<fs::path> Items() override {
     std::vector<fs::path> items;
-    size_t next = 0;
-    IVexaFileSystemEntry* child = nullptr;  // owned
-  };
+    std::error_code error;
+    for (const fs::path& ancestor : m_ancestors)
+      if (fs::equivalent(ancestor, m_path, error)) return items;
+    for (fs::directory_iterator it(m_path, error), end; !error && it != end; it.increment(error))
+      if (fs::exists(it->path(), error)) items.push_back(it->path());
+    return items;
+  }
+  IVexaFileSystemEntry* MakeChild(const fs::path& path) override {
+    const std::u8string name = path.filename().u8string();
+    const std::string utf8(name.begin(), name.end());
+    std::vector<fs::path> ancestors = m_ancestors;
+    ancestors.push_back(m_path);
+    return new ReferenceEntry(path, m_relative.empty() ? utf8 : m_relative + "/" + utf8, m_faults,
+                              std::move(ancestors));
+  }
+
+ private:
 
   bool Has(const char* kind) const { return m_faults->count({kind, m_relative}) != 0; }
   FSStatus Time(FSDateTime* time) {
     ToFSDateTime(m_modified, time);
     return StatusOk;
   }
-  IVexaFileSystemEntry* MakeChild(const fs::path& path) {
-    const std::u8string name = path.filename().u8string();
-    const std::string utf8(name.begin(), name.end());
-    return new ReferenceEntry(path, m_relative.empty() ? utf8 : m_relative + "/" + utf8, m_faults);
-  }
-  std::vector<Listing>::iterator Find(IVexaFileSystemEntry* child) {
-    for (auto it = m_listings.begin(); it != m_listings.end(); ++it)
-      if (child != nullptr && it->child == child) return it;
-    return m_listings.end();
-  }
-
   fs::path m_path;
   std::string m_relative;
   std::shared_ptr<const Faults> m_faults;
+  std::vector<fs::path> m_ancestors;  // on the way from the root
   bool m_folder = false;
   uint64_t m_size = 0;
   int64_t m_modified = 0;
   WideText m_name;
-  std::vector<Listing> m_listings;
 };
 
 class ReferenceVolume : public IVexaFileSystemVolume {
  public:
   explicit ReferenceVolume(const fs::path& folder)
-      : m_root(folder, std::string(), std::make_shared<const Faults>(ParseFaults())) {}
+      : m_disk(folder, std::string(), std::make_shared<const Faults>(ParseFaults())),
+        m_hostile(MadeUp{m_disk.GetName(), HostileNames()}) {}
   int32_t GetVolumeType() override { return 2; }
-  const wchar16* GetVolumeName() override { return m_root.GetName(); }
+  const wchar16* GetVolumeName() override { return GetRootEntry()->GetName(); }
   int32_t GetExtensionCount() override { return 0; }
   IVexaFileSystemVolumeExtension* GetExtension(int32_t) override { return nullptr; }
   IVexaFileSystemVolumeExtension* FindExtension(VexaFSExtensionsType) override { return nullptr; }
-  IVexaFileSystemEntry* GetRootEntry() override { return &m_root; }
+  IVexaFileSystemEntry* GetRootEntry() override {
+    const char* hostile = std::getenv("VEXAFS_REFERENCE_HOSTILE");
+    if (hostile != nullptr && *hostile == '1') return &m_hostile;
+    return &m_disk;
+  }
   VEXA_DESTROY_SLOT(ReferenceVolume)
 
  private:
-  ReferenceEntry m_root;
+  ReferenceEntry m_disk;
+  MadeUpEntry m_hostile;
 };
 
 class ReferenceDriver : public IVexaMediumDriver, public IVexaFSMediumExtConfigureHDFolder {
@@ -275,6 +403,8 @@ class ReferenceDriver : public IVexaMediumDriver, public IVexaFSMediumExtConfigu
 
 const wchar16 kType[] = W16("VexaFSDriver");
 const wchar16 kName[] = W16("Reference folder plug-in (tests)");
+// The hostile mode's name for itself: an escape sequence that would turn the terminal red.
+const wchar16 kHostileName[] = W16("Reference \x1b[31mhostile\x1b[0m plug-in");
 int32_t g_interfaceVersion = 3;
 
 }  // namespace
@@ -283,6 +413,9 @@ VEXA_EXPORT int32_t VEXA_PLUGIN_GetVersion() { return 0x10000; }
 VEXA_EXPORT int32_t VEXA_PLUGIN_GetInterfaceVersion() { return g_interfaceVersion; }
 VEXA_EXPORT void VEXA_PLUGIN_SetInterfaceVersion(int32_t version) { g_interfaceVersion = version; }
 VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginType() { return kType; }
-VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginName() { return kName; }
+VEXA_EXPORT const wchar16* VEXA_PLUGIN_GetPluginName() {
+  const char* hostile = std::getenv("VEXAFS_REFERENCE_HOSTILE");
+  return hostile != nullptr && *hostile == '1' ? kHostileName : kName;
+}
 VEXA_EXPORT void VEXA_PLUGIN_SetVendorInformations(...) {}
 VEXA_EXPORT IVexaMediumDriver* VexaFileSystemDriver_Create() { return new ReferenceDriver(); }

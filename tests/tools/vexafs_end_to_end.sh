@@ -109,6 +109,16 @@ backdate() {
 # The entries below a folder as "relative path<TAB>seconds", sorted.
 times_of() { (cd "$1" && find . -mindepth 1 -printf '%P\t%Ts\n' | LC_ALL=C sort); }
 
+# walk_order FOLDER PREFIX: the paths below FOLDER depth first, each folder's entries in byte
+# order of their names, a folder before its entries.
+walk_order() {
+  local name
+  while IFS= read -r -d '' name; do
+    printf '%s\n' "$2$name"
+    [ -d "$1/$name" ] && walk_order "$1/$name" "$2$name/"
+  done < <(cd "$1" && find . -mindepth 1 -maxdepth 1 -printf '%P\0' | LC_ALL=C sort -z)
+}
+
 # --- cases that need no folder -------------------------------------------------------------
 
 test_info() {
@@ -236,6 +246,9 @@ test_listing() {
   jq -r '.[].path' "$WORK/tree.json" | LC_ALL=C sort >"$WORK/actual"
   { echo; (cd "$tree" && find . -mindepth 1 -printf '%P\n'); } | LC_ALL=C sort >"$WORK/expected"
   expect_same "tree --json paths" "$WORK/expected" "$WORK/actual"
+  jq -r '.[].path' "$WORK/tree.json" >"$WORK/actual"
+  { echo; walk_order "$tree" ""; } >"$WORK/expected"
+  expect_same "tree --json: depth first, each folder in name order" "$WORK/expected" "$WORK/actual"
   expect_jq "tree --json: folder sizes are null, file sizes numbers" \
     'all(.[]; (.kind == "folder" and .size == null) or (.kind == "file" and (.size | type) == "number"))' \
     "$WORK/tree.json"
@@ -265,7 +278,7 @@ test_extract() {
     expect "extract ($round): root time" test "$(mtime "$tree")" -eq "$(mtime "$dest")"
     expect "extract ($round): no partial files" test -z "$(find "$dest" -name '*.part')"
   done
-  expect_match "extract plain progress" "$WORK/err" '^extracted \[1/[0-9]+\] '
+  expect_match "extract plain progress" "$WORK/err" '^extracted \[1\] '
   expect_match "extract summary" "$WORK/err" '^extracted [0-9]+ files, '
   finish "extract copies every folder and file with their modification times"
 }
@@ -322,14 +335,14 @@ break"
   finish "validate --sha256 writes a manifest that sha256sum -c accepts"
 }
 
-# Changes made while validate runs, after the plug-in has shown the tree: validate blocks on
-# its progress output (a pipe the test stops reading after the start line), so it cannot reach
-# folder z before the changes are made.
+# Changes made while validate runs, after the plug-in has listed folder z: validate compares
+# z's subfolder first, and blocks on its progress output there (a pipe the test stops reading
+# after the first progress line), so it cannot reach z's own files before the changes are made.
 test_changes_after_walk_started() {
   local tree=$WORK/racing i
-  mkdir -p "$tree/a" "$tree/z"
+  mkdir -p "$tree/z/0-first"
   for ((i = 0; i < 1500; i++)); do
-    printf '%d' "$i" >"$tree/a/$(printf 'file-%04d-with-a-long-name-to-fill-the-progress-pipe' "$i")"
+    printf '%d' "$i" >"$tree/z/0-first/$(printf 'file-%04d-with-a-long-name-to-fill-the-progress-pipe' "$i")"
   done
   for i in byte time name locked; do printf 'content of %s\n' "$i" >"$tree/z/$i.txt"; done
   backdate "$tree"
@@ -364,7 +377,7 @@ test_changes_after_walk_started() {
   exec 3<"$WORK/progress"
   local line started=false
   while IFS= read -r line <&3; do
-    if [[ $line == listed* ]]; then started=true; break; fi
+    if [[ $line == checked* ]]; then started=true; break; fi
   done
   printf 'X' | dd of="$tree/z/byte.txt" bs=1 seek=3 conv=notrunc status=none
   touch -d '2001-02-03 04:05:06' "$tree/z/time.txt"
@@ -388,6 +401,12 @@ test_changes_after_walk_started() {
     expect_match "read permission" "$WORK/out" '^z/locked.txt: cannot open on disk \(plug-in: -; disk: .*(Permission denied|denied).*\)$'
   fi
   expect_only "nothing outside z is reported" "$WORK/out" z
+  local order=(z/byte.txt)
+  $permission_checked && order+=(z/locked.txt)
+  order+=(z/name.txt z/time.txt z/renamed.txt)
+  printf '%s\n' "${order[@]}" >"$WORK/expected"
+  grep -o '^z/[^:]*' "$WORK/out" | uniq >"$WORK/actual"
+  expect_same "in name order, names only on disk after the rest of their folder" "$WORK/expected" "$WORK/actual"
   chmod 644 "$tree/z/locked.txt"
   rm -rf "$tree"
   local note=""
@@ -431,6 +450,35 @@ test_share_root() {
   done
   rm -f "$link"
   finish "a share root and a folder below it are shown, read and validated through the share's name"
+}
+
+# A folder of more files than validate keeps clones of (it lists such a folder through the
+# plug-in a second time to open its files), and a manifest of many write blocks.
+test_big_folder() {
+  local tree=$WORK/big i
+  mkdir -p "$tree/many/sub"
+  for ((i = 0; i < 1100; i++)); do printf '%d\n' "$i" >"$tree/many/$(printf 'file-%04d' "$i")"; done
+  printf 'inner' >"$tree/many/sub/inner.txt"
+  backdate "$tree"
+  vexafs validate --sha256 "$(sys_path "$WORK/big.sha256")" "$(sys_path "$tree")" >"$WORK/out" 2>"$WORK/err"
+  expect_rc "validate --sha256 of a big folder" $? 0
+  expect_line "validate of a big folder" "$WORK/out" "the plug-in agrees with the disk"
+  expect "sha256sum -c accepts the big manifest" bash -c "cd '$tree' && sha256sum -c --quiet '$WORK/big.sha256'"
+  expect "the manifest holds every file" test "$(wc -l <"$WORK/big.sha256")" -eq 1101
+  if $REFERENCE; then
+    VEXAFS_REFERENCE_FAULTS="content=many/file-0007,name=many/file-0500,size=many/file-1099,content=many/sub/inner.txt" \
+      vexafs validate "$(sys_path "$tree")" >"$WORK/out" 2>/dev/null
+    expect_rc "faults in a big folder" $? 1
+    printf '%s\n' "many/file-0007: contents differ at byte 0" \
+      "many/file-0500~: shown by the plug-in but not on disk (plug-in: file; disk: -)" \
+      "many/file-1099: size differs (plug-in: 6; disk: 5)" \
+      "many/sub/inner.txt: contents differ at byte 0" \
+      "many/file-0500: on disk but not shown by the plug-in (plug-in: -; disk: file)" \
+      "5 differences" >"$WORK/expected"
+    expect_same "faults in a big folder, in name order" "$WORK/expected" "$WORK/out"
+  fi
+  rm -rf "$tree"
+  finish "validate of a folder of more than a thousand files, faults in it, and its manifest"
 }
 
 # Plug-in faults (reference plug-in only): kind -> path -> the line validate must print.
@@ -481,6 +529,7 @@ if vexafs ls "$(sys_path "$TREE")" >/dev/null 2>"$WORK/err"; then
   test_extract_interrupted
   test_manifest "$TREE"
   test_changes_after_walk_started
+  test_big_folder
   if $REFERENCE; then test_plugin_faults "$TREE"; fi
   # (The reference plug-in, built on the C++ library's paths, mounts no share root.)
   if $UNDER_WINE && ! $REFERENCE; then test_share_root "$TREE"; fi

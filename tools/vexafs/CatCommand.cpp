@@ -1,6 +1,5 @@
 // cat: one file's content through a plug-in file handle, to standard output.
 #include <cstdio>
-#include <vector>
 #include "tools/vexafs/CommandSupport.h"
 #include "tools/vexafs/FileContent.h"
 #include "tools/vexafs/StatusText.h"
@@ -9,7 +8,7 @@ namespace vexa::host {
 
 int RunCat(const CommonOptions& options, const std::string& folder, const std::string& path) {
   HostSession session;
-  EntryNode target;
+  FoundEntry target;
   if (!OpenEntry(options, folder, path, session, target)) return 1;
   if (target.info.isFolder) {
     PrintError(folder + ": " + path + ": is a folder");
@@ -21,7 +20,7 @@ int RunCat(const CommonOptions& options, const std::string& folder, const std::s
     PrintError(folder + ": " + path + ": cannot open through the plug-in: " + DescribeStatus(status));
     return 1;
   }
-  std::vector<char> buffer(kChunkSize);
+  ChunkBuffer buffer;
   for (;;) {
     const int64_t n = ReadFull(handle.get(), buffer.data(), buffer.size(), status);
     if (n < 0) {

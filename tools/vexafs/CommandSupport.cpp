@@ -1,10 +1,13 @@
 #include "tools/vexafs/CommandSupport.h"
 
 #include <cstdio>
+#include "tools/vexafs/ShownText.h"
 
 namespace vexa::host {
 
-void PrintError(const std::string& message) { std::fprintf(stderr, "vexafs: %s\n", message.c_str()); }
+void PrintError(const std::string& message) {
+  std::fprintf(stderr, "vexafs: %s\n", ShownMessage(message).c_str());
+}
 
 bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSession& session) {
   if (session.Load(options.plugin) && session.Mount(folder)) return true;
@@ -13,10 +16,10 @@ bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSes
 }
 
 bool OpenEntry(const CommonOptions& options, const std::string& folder, const std::string& path,
-               HostSession& session, EntryNode& target) {
+               HostSession& session, FoundEntry& target) {
   if (!OpenFolder(options, folder, session)) return false;
   std::string error;
-  if (FindNode(RootNode(session.root()), path, target, error)) return true;
+  if (FindEntry(session.root(), path, target, error)) return true;
   PrintError(folder + ": " + error);
   return false;
 }

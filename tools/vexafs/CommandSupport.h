@@ -17,6 +17,6 @@ bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSes
 // OpenFolder, then the entry at path below the root (empty: the root) into target; prints
 // the reason and returns false on failure.
 bool OpenEntry(const CommonOptions& options, const std::string& folder, const std::string& path,
-               HostSession& session, EntryNode& target);
+               HostSession& session, FoundEntry& target);
 
 }  // namespace vexa::host

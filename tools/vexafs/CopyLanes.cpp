@@ -3,7 +3,7 @@
 #include "tools/vexafs/CommandSupport.h"
 #include "tools/vexafs/FileContent.h"
 #include "tools/vexafs/Interruption.h"
-#include "tools/vexafs/OsAccess.h"
+#include "tools/vexafs/ShownText.h"
 #include "tools/vexafs/StatusText.h"
 
 namespace vexa::host {
@@ -32,10 +32,11 @@ void CopyLanes::Push(Lane& lane, Job job) {
   lane.changed.notify_all();
 }
 
-void CopyLanes::Copy(OwnedHandle handle, const std::string& path, const std::string& shown,
-                     std::optional<int64_t> modified) {
+void CopyLanes::Copy(OwnedHandle handle, const os::DestinationFolder& folder, std::string name, std::string shown,
+                     std::optional<int64_t> modified, std::shared_ptr<const void> folderTime) {
   m_next = (m_next + 1) % m_lanes.size();
-  Push(*m_lanes[m_next], Job{std::move(handle), path, shown, modified});
+  Push(*m_lanes[m_next],
+       Job{std::move(handle), folder, std::move(name), std::move(shown), modified, std::move(folderTime)});
 }
 
 bool CopyLanes::Finish() {
@@ -55,7 +56,7 @@ void CopyLanes::Fail(const std::string& message) {
 }
 
 void CopyLanes::Run(Lane& lane) {
-  std::vector<char> buffer(kChunkSize);
+  ChunkBuffer buffer;
   for (;;) {
     Job job;
     {
@@ -70,10 +71,10 @@ void CopyLanes::Run(Lane& lane) {
   }
 }
 
-void CopyLanes::CopyOne(Job& job, std::vector<char>& buffer) {
+void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
   os::OutputFile output;
   std::string error;
-  if (!output.Create(job.path, error)) {
+  if (!output.Create(job.folder, job.name, error)) {
     Fail(error);
     return;
   }
@@ -82,16 +83,18 @@ void CopyLanes::CopyOne(Job& job, std::vector<char>& buffer) {
     FSStatus status = StatusOk;
     const int64_t n = ReadFull(job.handle.get(), buffer.data(), buffer.size(), status);
     if (n < 0) {
-      Fail(job.shown + ": read through the plug-in failed: " + DescribeStatus(status));
+      Fail(Shown(job.shown) + ": read through the plug-in failed: " + DescribeStatus(status));
       return;
     }
-    if (n == 0) break;
-    if (!output.Write(buffer.data(), static_cast<size_t>(n), error)) {
+    if (n > 0 && !output.Write(buffer.data(), static_cast<size_t>(n), error)) {
       Fail(error);
       return;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_progress.AddBytes(static_cast<uint64_t>(n));
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_progress.AddBytes(static_cast<uint64_t>(n));
+    }
+    if (static_cast<size_t>(n) < buffer.size()) break;  // ReadFull has seen the end of the file
   }
   if (!output.Commit(job.modified, error)) {
     Fail(error);

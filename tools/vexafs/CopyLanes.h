@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tools/vexafs/Destination.h"
+#include "tools/vexafs/FileContent.h"
 #include "tools/vexafs/OwnedObjects.h"
 #include "tools/vexafs/Progress.h"
 
@@ -27,10 +29,12 @@ class CopyLanes {
   CopyLanes(const CopyLanes&) = delete;
   CopyLanes& operator=(const CopyLanes&) = delete;
 
-  // Queues the copy of an open handle to path (shown: the entry's path, for progress and
-  // messages), with the modification time to set when known. Waits while the lanes are busy.
-  void Copy(OwnedHandle handle, const std::string& path, const std::string& shown,
-            std::optional<int64_t> modified);
+  // Queues the copy of an open handle to the file name in folder (shown: the entry's path,
+  // for progress and messages), with the modification time to set when known. Waits while
+  // the lanes are busy. folderTime is held until the file is in place (or its copy failed or
+  // was dropped).
+  void Copy(OwnedHandle handle, const os::DestinationFolder& folder, std::string name, std::string shown,
+            std::optional<int64_t> modified, std::shared_ptr<const void> folderTime);
 
   // Waits until every queued copy is done or, after an interruption, dropped; true when none
   // failed.
@@ -39,9 +43,11 @@ class CopyLanes {
  private:
   struct Job {
     OwnedHandle handle;  // null: stop
-    std::string path;
+    os::DestinationFolder folder;
+    std::string name;
     std::string shown;
     std::optional<int64_t> modified;
+    std::shared_ptr<const void> folderTime;
   };
   struct Lane {
     std::deque<Job> jobs;
@@ -51,7 +57,7 @@ class CopyLanes {
 
   void Push(Lane& lane, Job job);
   void Run(Lane& lane);
-  void CopyOne(Job& job, std::vector<char>& buffer);
+  void CopyOne(Job& job, ChunkBuffer& buffer);
   void Fail(const std::string& message);
 
   Progress& m_progress;

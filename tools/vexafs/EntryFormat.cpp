@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include "tools/vexafs/ShownText.h"
 
 namespace vexa::host {
 
@@ -69,7 +70,7 @@ std::string ListingLine(const EntryInfo& info) {
   else
     std::snprintf(size, sizeof size, "%14llu", static_cast<unsigned long long>(info.size));
   return std::string(info.isFolder ? "d" : "-") + " " + size + "  " + TimeColumn(info.modified) +
-         "  " + TimeColumn(info.accessed) + "  " + TimeColumn(info.created) + "  " + info.name;
+         "  " + TimeColumn(info.accessed) + "  " + TimeColumn(info.created) + "  " + Shown(info.name);
 }
 
 std::string ListingHeader() {
@@ -92,6 +93,10 @@ nlohmann::json EntryJson(const EntryInfo& info) {
   PutTime(object, "accessed", info.accessed);
   PutTime(object, "created", info.created);
   return object;
+}
+
+std::string JsonText(const nlohmann::json& value) {
+  return value.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace vexa::host

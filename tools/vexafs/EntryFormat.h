@@ -26,4 +26,8 @@ std::string ListingHeader();
 // could not give is null, with "<time>Status" holding its status code.
 nlohmann::json EntryJson(const EntryInfo& info);
 
+// The JSON text of value, indented by one; a name holding bytes that are not UTF-8 (which
+// JSON text cannot carry) has each of them replaced by U+FFFD.
+std::string JsonText(const nlohmann::json& value);
+
 }  // namespace vexa::host

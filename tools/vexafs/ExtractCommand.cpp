@@ -1,15 +1,24 @@
 // extract: the whole tree copied through the plug-in into a destination folder, as a host
-// puts it on a disc, with the modification times of the entries. This thread walks the tree,
-// makes the folders and opens each file through the plug-in; CopyLanes copy the files.
-// Folder times are set last, once no file is written into them any more.
+// puts it on a disc, with the modification times of the entries. This thread walks the tree
+// as the plug-in lists it (holding the listings of the folders on the current path only),
+// refuses unsafe names, makes the folders (each relative to its open parent, following no
+// link) and opens each file through the plug-in; CopyLanes copy the files. A folder's time
+// is set once its last file is in place and the walk has left it.
+#include <atomic>
+#include <memory>
 #include <optional>
 #include "tools/vexafs/CommandSupport.h"
 #include "tools/vexafs/CopyLanes.h"
 #include "tools/vexafs/EntryFormat.h"
+#include "tools/vexafs/Destination.h"
 #include "tools/vexafs/FileContent.h"
+#include "tools/vexafs/FolderCycles.h"
 #include "tools/vexafs/Interruption.h"
+#include "tools/vexafs/NameSafety.h"
 #include "tools/vexafs/OsAccess.h"
+#include "tools/vexafs/ShownText.h"
 #include "tools/vexafs/StatusText.h"
+#include "tools/vexafs/SystemNames.h"
 
 namespace vexa::host {
 
@@ -17,40 +26,72 @@ namespace {
 
 constexpr size_t kLanes = 3;
 
-struct FolderTime {
-  std::string path;
-  int64_t modified;
+// Sets a copied folder's modification time when the last holder lets go: the walk, once it
+// has left the folder, and each copy lane, once the file it writes there is in place.
+class FolderTime {
+ public:
+  FolderTime(const os::DestinationFolder& folder, std::optional<int64_t> modified, std::atomic<bool>& failed)
+      : m_folder(folder), m_modified(modified), m_failed(failed) {}
+  ~FolderTime() {
+    std::string error;
+    if (m_modified && !Interrupted() && !m_folder.SetModificationTime(*m_modified, error)) {
+      PrintError(error);
+      m_failed = true;
+    }
+  }
+  FolderTime(const FolderTime&) = delete;
+  FolderTime& operator=(const FolderTime&) = delete;
+
+ private:
+  os::DestinationFolder m_folder;  // held open until the time is set
+  std::optional<int64_t> m_modified;
+  std::atomic<bool>& m_failed;
 };
 
 class Extractor {
  public:
-  Extractor(const std::string& destination, CopyLanes& lanes) : m_destination(destination), m_lanes(lanes) {}
+  Extractor(CopyLanes& lanes, const std::string& diskRoot) : m_lanes(lanes), m_cuts(diskRoot) {}
 
-  // Copies a folder node's children below target and notes target's time; false when
-  // interrupted.
-  bool CopyFolder(const EntryNode& folder, const std::string& target) {
-    for (const EntryNode& child : folder.children) {
-      if (Interrupted()) return false;
-      const std::string path = os::Join(m_destination, child.info.path);
-      std::string error;
-      if (child.info.isFolder) {
-        if (!os::MakeFolder(path, error))
-          Fail(error);
-        else if (!CopyFolder(child, path))
-          return false;
-      } else if (!CopyFile(child, path)) {
+  // Copies folder's children (depth 1 for the root's) into target, whose time becomes
+  // modified; false when interrupted.
+  bool CopyFolder(IVexaFileSystemEntry* folder, const os::DestinationFolder& target, std::optional<int64_t> modified,
+                  size_t depth = 1) {
+    const auto time = std::make_shared<FolderTime>(target, modified, m_failed);
+    const size_t parentLength = m_path.size();
+    IVexaFileSystemEntry* child = nullptr;
+    if (folder->GetFirstChild(&child) != StatusOk) return true;
+    while (child != nullptr) {
+      if (Interrupted()) {
+        folder->ReleaseChild(&child);
         return false;
       }
+      m_path.resize(parentLength);
+      if (parentLength > 0) m_path += '/';
+      const size_t nameStart = m_path.size();
+      os::AppendDiskName(m_path, child->GetName());
+      if (!CopyChild(child, target, parentLength, nameStart, time, depth)) {
+        folder->ReleaseChild(&child);
+        return false;
+      }
+      if (folder->GetNextChild(&child) != StatusOk) folder->ReleaseChild(&child);
     }
-    if (const std::optional<int64_t> seconds = Modified(folder)) m_folderTimes.push_back({target, *seconds});
+    m_path.resize(parentLength);
     return true;
   }
 
-  // Call after the writer has finished.
-  void SetFolderTimes() {
-    std::string error;
-    for (const FolderTime& folder : m_folderTimes)
-      if (!os::SetModificationTime(folder.path, folder.modified, error)) Fail(error);
+  // The entry's modification time in seconds since 1970; none (reported) when the plug-in
+  // gives none or it cannot be represented.
+  std::optional<int64_t> Modified(IVexaFileSystemEntry* entry) {
+    FSDateTime time = {};
+    const FSStatus status = entry->GetModificationTime(&time);
+    int64_t seconds = 0;
+    if (status != StatusOk)
+      Fail(Shown(m_path) + ": no modification time from the plug-in: " + DescribeStatus(status));
+    else if (!ToUnixSeconds(time, seconds))
+      Fail(Shown(m_path) + ": modification time " + FormatTime(time) + " cannot be represented");
+    else
+      return seconds;
+    return std::nullopt;
   }
 
   bool failed() const { return m_failed; }
@@ -61,45 +102,54 @@ class Extractor {
     m_failed = true;
   }
 
-  std::optional<int64_t> Modified(const EntryNode& node) {
-    int64_t seconds = 0;
-    if (node.info.modified.status != StatusOk)
-      Fail(node.info.path + ": no modification time from the plug-in: " + DescribeStatus(node.info.modified.status));
-    else if (!ToUnixSeconds(node.info.modified.value, seconds))
-      Fail(node.info.path + ": modification time " + FormatTime(node.info.modified.value) + " cannot be represented");
-    else
-      return seconds;
-    return std::nullopt;
-  }
-
-  // False only when interrupted; other failures are reported and the copy goes on.
-  bool CopyFile(const EntryNode& node, const std::string& target) {
-    FSStatus status = StatusOk;
-    OwnedHandle handle = OpenThroughPlugin(node.entry, status);
-    if (!handle) {
-      Fail(node.info.path + ": cannot open through the plug-in: " + DescribeStatus(status));
+  // Copies child (at m_path: its folder's path is the first parentLength bytes, its name
+  // starts at nameStart) into target; false when interrupted.
+  bool CopyChild(IVexaFileSystemEntry* child, const os::DestinationFolder& target, size_t parentLength,
+                 size_t nameStart, const std::shared_ptr<FolderTime>& time, size_t depth) {
+    if (RefuseUnsafe(child, parentLength, nameStart)) return true;
+    const std::string name = m_path.substr(nameStart);
+    if (child->IsFolder() == 0) {
+      CopyFile(child, target, name, time);
       return true;
     }
-    m_lanes.Copy(std::move(handle), target, node.info.path, Modified(node));
-    return !Interrupted();
-  }
-
-  std::string m_destination;
-  CopyLanes& m_lanes;
-  std::vector<FolderTime> m_folderTimes;
-  bool m_failed = false;
-};
-
-void Totals(const EntryNode& node, uint64_t& bytes, uint64_t& files) {
-  for (const EntryNode& child : node.children) {
-    if (child.info.isFolder) {
-      Totals(child, bytes, files);
-    } else {
-      bytes += child.info.size;
-      ++files;
+    std::string error;
+    os::DestinationFolder made;
+    if (!target.OpenChild(name, true, made, error)) {
+      Fail(error);
+      return true;
     }
+    m_cuts.Folder(depth, m_path, true);
+    return CopyFolder(child, made, Modified(child), depth + 1);
   }
-}
+
+  // A name that would lead out of its folder is refused with everything below it.
+  bool RefuseUnsafe(IVexaFileSystemEntry* child, size_t parentLength, size_t nameStart) {
+    const char* reason = UnsafeNameReason(child->GetName());
+    if (reason == nullptr) return false;
+    const std::string folder = m_path.substr(0, parentLength);
+    Fail("unsafe name \"" + Shown(std::string_view(m_path).substr(nameStart)) + "\" in " +
+         (folder.empty() ? std::string("the root") : "\"" + Shown(folder) + "\"") + " (" + reason +
+         "): not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : ""));
+    return true;
+  }
+
+  void CopyFile(IVexaFileSystemEntry* entry, const os::DestinationFolder& target, const std::string& name,
+                const std::shared_ptr<FolderTime>& folder) {
+    const std::optional<int64_t> modified = Modified(entry);
+    FSStatus status = StatusOk;
+    OwnedHandle handle = OpenThroughPlugin(entry, status);
+    if (!handle) {
+      Fail(Shown(m_path) + ": cannot open through the plug-in: " + DescribeStatus(status));
+      return;
+    }
+    m_lanes.Copy(std::move(handle), target, name, m_path, modified, folder);
+  }
+
+  CopyLanes& m_lanes;
+  CutFolderNotes m_cuts;
+  std::string m_path;  // of the entry being copied, relative to the root
+  std::atomic<bool> m_failed{false};
+};
 
 }  // namespace
 
@@ -107,28 +157,22 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   std::string error;
-  const std::string target = os::AbsolutePath(destination);
-  if (!os::MakeFolder(target, error)) {
+  os::DestinationFolder target;
+  if (!target.Open(os::AbsolutePath(destination), true, error)) {
     PrintError(error);
     return 1;
   }
-  EntryNode root = RootNode(session.root());
-  ReadTree(root);
-  uint64_t bytes = 0;
-  uint64_t files = 0;
-  Totals(root, bytes, files);
 
   WatchForInterruption();
-  Progress progress("extracted", bytes, files, os::StandardErrorIsTerminal());
+  Progress progress("extracted", os::StandardErrorIsTerminal());
   CopyLanes lanes(progress, kLanes);
-  Extractor extractor(target, lanes);
-  const bool walked = extractor.CopyFolder(root, target);
+  Extractor extractor(lanes, os::AbsolutePath(folder));
+  const bool walked = extractor.CopyFolder(session.root(), target, extractor.Modified(session.root()));
   const bool written = lanes.Finish();
   if (!walked || Interrupted()) {
     PrintError("interrupted; the file being written was removed");
     return 130;
   }
-  extractor.SetFolderTimes();
   progress.Finish();
   return extractor.failed() || !written ? 1 : 0;
 }

@@ -2,7 +2,7 @@
 
 #include "tools/vexafs/OsAccess.h"
 #include "tools/vexafs/StatusText.h"
-#include "tools/vexafs/Text.h"
+#include "tools/vexafs/SystemNames.h"
 
 namespace vexa::host {
 
@@ -29,7 +29,7 @@ bool HostSession::Mount(const std::string& folder) {
     return false;
   }
   const std::string absolute = os::AbsolutePath(folder);
-  const FSStatus status = configure->SetFolder(Utf16(absolute).c_str());
+  const FSStatus status = configure->SetFolder(os::PluginPath(absolute).c_str());
   if (status != StatusOk) {
     // The plug-in gives no reason; the system's view of the path usually tells it.
     const os::Kind kind = os::KindOf(absolute);

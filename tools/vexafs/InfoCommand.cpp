@@ -1,6 +1,7 @@
 // info: where the plug-in was loaded from and what it says about itself.
 #include <cstdio>
 #include "tools/vexafs/CommandSupport.h"
+#include "tools/vexafs/ShownText.h"
 #include "tools/vexafs/Text.h"
 
 namespace vexa::host {
@@ -13,9 +14,9 @@ int RunInfo(const CommonOptions& options) {
   }
   PluginLibrary& library = session.library();
   const int32_t version = library.GetVersion();
-  std::printf("plugin:            %s\n", library.path().c_str());
-  std::printf("name:              %s\n", Utf8(library.GetPluginName()).c_str());
-  std::printf("type:              %s\n", Utf8(library.GetPluginType()).c_str());
+  std::printf("plugin:            %s\n", ShownMessage(library.path()).c_str());
+  std::printf("name:              %s\n", ShownMessage(Utf8(library.GetPluginName())).c_str());
+  std::printf("type:              %s\n", ShownMessage(Utf8(library.GetPluginType())).c_str());
   std::printf("version:           %d.%d (0x%X)\n", version >> 16, version & 0xFFFF,
               static_cast<unsigned>(version));
   std::printf("interface version: %d\n", library.GetInterfaceVersion());

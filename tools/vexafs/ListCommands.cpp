@@ -1,13 +1,16 @@
-// ls and tree: the entries as the host sees them.
+// ls and tree: the entries as the host sees them, printed as they are listed.
 #include <cstdio>
 #include "tools/vexafs/CommandSupport.h"
 #include "tools/vexafs/EntryFormat.h"
+#include "tools/vexafs/FolderCycles.h"
+#include "tools/vexafs/JsonArrayOutput.h"
+#include "tools/vexafs/OsAccess.h"
+#include "tools/vexafs/ShownText.h"
+#include "tools/vexafs/TreeWalk.h"
 
 namespace vexa::host {
 
 namespace {
-
-void PrintJson(const nlohmann::json& value) { std::printf("%s\n", value.dump(1).c_str()); }
 
 struct TreeCounts {
   uint64_t folders = 0;
@@ -15,51 +18,63 @@ struct TreeCounts {
   uint64_t bytes = 0;
 };
 
-void Count(const EntryNode& node, TreeCounts& counts) {
-  for (const EntryNode& child : node.children) {
-    if (child.info.isFolder) {
-      ++counts.folders;
-      Count(child, counts);
-    } else {
-      ++counts.files;
-      counts.bytes += child.info.size;
+void Count(const WalkStep& step, TreeCounts& counts) {
+  if (step.listing.IsFolder(step.index)) {
+    ++counts.folders;
+  } else {
+    ++counts.files;
+    counts.bytes += step.listing.Size(step.index);
+  }
+}
+
+// The branch lines of a tree, one entry at a time: the indent of each depth is kept, so a
+// line costs its own length only.
+class BranchPrinter {
+ public:
+  void Print(const WalkStep& step) {
+    if (m_marks.size() <= step.depth) m_marks.resize(step.depth + 1, 0);
+    m_indent.resize(m_marks[step.depth]);
+    m_line.assign(m_indent);
+    m_line += step.last ? "\u2514\u2500\u2500 " : "\u251c\u2500\u2500 ";
+    AppendShown(m_line, step.listing.Name(step.index));
+    m_line += '\n';
+    std::fwrite(m_line.data(), 1, m_line.size(), stdout);
+    if (step.listing.IsFolder(step.index)) {
+      m_indent += step.last ? "    " : "\u2502   ";
+      if (m_marks.size() <= step.depth + 1) m_marks.resize(step.depth + 2, 0);
+      m_marks[step.depth + 1] = m_indent.size();
     }
   }
-}
 
-void PrintBranches(const EntryNode& node, const std::string& indent) {
-  for (size_t i = 0; i < node.children.size(); ++i) {
-    const bool last = i + 1 == node.children.size();
-    const EntryNode& child = node.children[i];
-    std::printf("%s%s%s\n", indent.c_str(), last ? "\u2514\u2500\u2500 " : "\u251c\u2500\u2500 ",
-                child.info.name.c_str());
-    if (child.info.isFolder) PrintBranches(child, indent + (last ? "    " : "\u2502   "));
-  }
-}
-
-void CollectJson(const EntryNode& node, nlohmann::json& out) {
-  out.push_back(EntryJson(node.info));
-  for (const EntryNode& child : node.children) CollectJson(child, out);
-}
+ private:
+  std::string m_indent;
+  std::vector<size_t> m_marks;  // [depth]: length of the indent of that depth's lines
+  std::string m_line;
+};
 
 }  // namespace
 
 int RunList(const CommonOptions& options, const std::string& folder, const std::string& path) {
   HostSession session;
-  EntryNode target;
+  FoundEntry target;
   if (!OpenEntry(options, folder, path, session, target)) return 1;
-  std::vector<EntryNode> shown;
-  if (target.info.isFolder)
-    shown = ListChildren(target);
-  else
-    shown.push_back(std::move(target));
+  FolderListing listing;
+  if (target.info.isFolder) listing.Read(target.entry, InfoFields::All);
+  const auto shown = [&](size_t i) { return listing.Info(i, target.info.path.empty() ? std::string(listing.Name(i))
+                                                                                     : target.info.path + "/" + std::string(listing.Name(i))); };
   if (options.json) {
-    nlohmann::json out = nlohmann::json::array();
-    for (const EntryNode& node : shown) out.push_back(EntryJson(node.info));
-    PrintJson(out);
+    JsonArrayOutput out;
+    if (target.info.isFolder)
+      for (size_t i = 0; i < listing.size(); ++i) out.Add(EntryJson(shown(i)));
+    else
+      out.Add(EntryJson(target.info));
+    out.Close();
   } else {
     std::printf("%s\n", ListingHeader().c_str());
-    for (const EntryNode& node : shown) std::printf("%s\n", ListingLine(node.info).c_str());
+    if (target.info.isFolder)
+      for (size_t i = 0; i < listing.size(); ++i) std::printf("%s\n", ListingLine(shown(i)).c_str());
+    else
+      std::printf("%s\n", ListingLine(target.info).c_str());
   }
   return 0;
 }
@@ -67,18 +82,30 @@ int RunList(const CommonOptions& options, const std::string& folder, const std::
 int RunTree(const CommonOptions& options, const std::string& folder) {
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
-  EntryNode root = RootNode(session.root());
-  ReadTree(root);
+  const EntryInfo root = ReadInfo(session.root(), std::string());
+  CutFolderNotes cuts(os::AbsolutePath(folder));
+  const auto noteCut = [&cuts](const WalkStep& step) {
+    if (step.listing.IsFolder(step.index))
+      cuts.Folder(step.depth, std::string(step.path), step.listing.IsSafe(step.index));
+  };
   if (options.json) {
-    nlohmann::json out = nlohmann::json::array();
-    CollectJson(root, out);
-    PrintJson(out);
+    JsonArrayOutput out;
+    out.Add(EntryJson(root));
+    TreeWalk(InfoFields::All).Walk(session.root(), [&](const WalkStep& step) {
+      noteCut(step);
+      out.Add(EntryJson(step.listing.Info(step.index, step.path)));
+    });
+    out.Close();
     return 0;
   }
   TreeCounts counts;
-  Count(root, counts);
-  std::printf("%s\n", root.info.name.c_str());
-  PrintBranches(root, "");
+  BranchPrinter branches;
+  std::printf("%s\n", Shown(root.name).c_str());
+  TreeWalk(InfoFields::Size).Walk(session.root(), [&](const WalkStep& step) {
+    noteCut(step);
+    Count(step, counts);
+    branches.Print(step);
+  });
   std::printf("\n%llu folders, %llu files, %llu bytes (%s)\n",
               static_cast<unsigned long long>(counts.folders), static_cast<unsigned long long>(counts.files),
               static_cast<unsigned long long>(counts.bytes), HumanBytes(static_cast<double>(counts.bytes)).c_str());

@@ -22,6 +22,9 @@ std::string ManifestLine(const std::string& hexDigest, const std::string& path) 
     } else if (c == '\n') {
       escaped += "\\n";
       needsEscape = true;
+    } else if (c == '\r') {
+      escaped += "\\r";
+      needsEscape = true;
     } else {
       escaped += c;
     }

@@ -7,7 +7,8 @@
 namespace vexa::host {
 
 // One manifest line that `sha256sum -c` accepts for path ('/'-separated), escaped the way
-// sha256sum escapes names holding a backslash or a line break.
+// sha256sum escapes names holding a backslash, a line feed or a carriage
+// return, so that no name can end its line early or forge another.
 std::string ManifestLine(const std::string& hexDigest, const std::string& path);
 
 // Lower-case hex of bytes.

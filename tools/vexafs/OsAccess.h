@@ -5,8 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexa::host::os {
@@ -29,8 +30,10 @@ struct DiskEntry {
 // The kind, size and modification time of one path (kind Missing when it cannot be read).
 DiskEntry Describe(const std::string& path);
 
-// The entries of a folder ("." and ".." left out), in no particular order.
-bool ListFolder(const std::string& path, std::vector<DiskEntry>& entries, std::string& error);
+// Calls visit with the name of each entry of a folder ("." and ".." left out), in no
+// particular order; false with error when the folder cannot be listed. A link that leads to
+// nothing is left out, as the Windows build's directory search leaves it out.
+bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit);
 
 // A file opened for sequential reading.
 class InputFile {
@@ -48,39 +51,15 @@ class InputFile {
   intptr_t m_handle = -1;
 };
 
-// A file written under a temporary name beside its final name and renamed into place by
-// Commit, so that an interrupted write never leaves a partial file under the final name.
-// Destroyed without Commit, it removes the temporary file.
-class OutputFile {
- public:
-  OutputFile() = default;
-  ~OutputFile();
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  bool Create(const std::string& finalPath, std::string& error);
-  bool Write(const void* data, size_t count, std::string& error);
-  // Sets the modification time (seconds since 1970 UTC) when given, closes and renames
-  // into place.
-  bool Commit(std::optional<int64_t> modified, std::string& error);
-
- private:
-  void Discard();
-  intptr_t m_handle = -1;
-  std::string m_temporary;
-  std::string m_final;
-};
-
-// Creates a folder; an existing folder is fine.
-bool MakeFolder(const std::string& path, std::string& error);
-bool SetModificationTime(const std::string& path, int64_t modified, std::string& error);
-
 // The command line as UTF-8 strings.
 std::vector<std::string> Arguments(int argc, char** argv);
 // Standard output and error in binary mode (bytes and line ends as written), UTF-8 text on
 // a console.
 void PrepareStandardStreams();
 bool StandardErrorIsTerminal();
+// Lets the C library load the local zone once: natively, an unset TZ makes every time
+// conversion check the zone file again, so TZ is set to what its absence means.
+void PrepareLocalZone();
 // The folder that holds the running program.
 std::string ExecutableFolder();
 

@@ -1,15 +1,11 @@
 #include "tools/vexafs/PluginTree.h"
 
-#include <algorithm>
-#include "tools/vexafs/Text.h"
+#include <vector>
+#include "tools/vexafs/SystemNames.h"
 
 namespace vexa::host {
 
 namespace {
-
-std::string ChildPath(const std::string& folder, const std::string& name) {
-  return folder.empty() ? name : folder + "/" + name;
-}
 
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts;
@@ -26,11 +22,32 @@ std::vector<std::string> SplitPath(const std::string& path) {
   return parts;
 }
 
+// A clone of folder's child named name, or null; the listing is ended either way.
+OwnedEntry FindChild(IVexaFileSystemEntry* folder, const std::string& name) {
+  IVexaFileSystemEntry* child = nullptr;
+  if (folder->GetFirstChild(&child) != StatusOk) return OwnedEntry();
+  std::string childName;
+  while (child != nullptr) {
+    childName.clear();
+    os::AppendDiskName(childName, child->GetName());
+    if (childName == name) {
+      OwnedEntry found(child->Clone());
+      folder->ReleaseChild(&child);
+      return found;
+    }
+    if (folder->GetNextChild(&child) != StatusOk) {
+      folder->ReleaseChild(&child);
+      break;
+    }
+  }
+  return OwnedEntry();
+}
+
 }  // namespace
 
 EntryInfo ReadInfo(IVexaFileSystemEntry* entry, const std::string& path) {
   EntryInfo info;
-  info.name = Utf8(entry->GetName());
+  info.name = os::DiskName(entry->GetName());
   info.path = path;
   info.isFolder = entry->IsFolder() != 0;
   info.size = entry->GetSize();
@@ -40,65 +57,27 @@ EntryInfo ReadInfo(IVexaFileSystemEntry* entry, const std::string& path) {
   return info;
 }
 
-std::vector<EntryNode> ListChildren(const EntryNode& folder) {
-  std::vector<EntryNode> children;
-  if (!folder.info.isFolder) return children;
-  IVexaFileSystemEntry* child = nullptr;
-  if (folder.entry->GetFirstChild(&child) != StatusOk) return children;
-  while (child != nullptr) {
-    EntryNode node;
-    node.owned.reset(child->Clone());
-    node.entry = node.owned.get();
-    node.info = ReadInfo(node.entry, ChildPath(folder.info.path, Utf8(child->GetName())));
-    children.push_back(std::move(node));
-    if (folder.entry->GetNextChild(&child) != StatusOk) {
-      folder.entry->ReleaseChild(&child);
-      break;
-    }
-  }
-  std::sort(children.begin(), children.end(),
-            [](const EntryNode& a, const EntryNode& b) { return a.info.name < b.info.name; });
-  return children;
-}
-
-EntryNode RootNode(IVexaFileSystemEntry* root) {
-  EntryNode node;
-  node.entry = root;
-  node.info = ReadInfo(root, std::string());
-  return node;
-}
-
-void ReadTree(EntryNode& node) {
-  node.children = ListChildren(node);
-  for (EntryNode& child : node.children)
-    if (child.info.isFolder) ReadTree(child);
-}
-
-bool FindNode(const EntryNode& root, const std::string& path, EntryNode& found, std::string& error) {
-  const std::vector<std::string> parts = SplitPath(path);
-  EntryNode current;
-  const EntryNode* at = &root;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (!at->info.isFolder) {
-      error = path + ": " + at->info.path + " is not a folder";
+bool FindEntry(IVexaFileSystemEntry* root, const std::string& path, FoundEntry& found, std::string& error) {
+  found.entry = root;
+  found.owned.reset();
+  std::string at;
+  bool isFolder = root->IsFolder() != 0;
+  for (const std::string& part : SplitPath(path)) {
+    if (!isFolder) {
+      error = path + ": " + at + " is not a folder";
       return false;
     }
-    std::vector<EntryNode> children = ListChildren(*at);
-    auto match = std::find_if(children.begin(), children.end(),
-                              [&](const EntryNode& child) { return child.info.name == parts[i]; });
-    if (match == children.end()) {
+    OwnedEntry child = FindChild(found.entry, part);
+    if (!child) {
       error = path + ": no such entry";
       return false;
     }
-    current = std::move(*match);
-    at = &current;
+    found.owned = std::move(child);
+    found.entry = found.owned.get();
+    isFolder = found.entry->IsFolder() != 0;
+    at = at.empty() ? part : at + "/" + part;
   }
-  if (at == &root) {
-    found.entry = root.entry;
-    found.info = root.info;
-  } else {
-    found = std::move(current);
-  }
+  found.info = ReadInfo(found.entry, at);
   return true;
 }
 

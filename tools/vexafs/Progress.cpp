@@ -2,27 +2,19 @@
 
 #include <cstdio>
 #include "tools/vexafs/EntryFormat.h"
+#include "tools/vexafs/ShownText.h"
 
 namespace vexa::host {
 
 namespace {
 
-constexpr int kBarWidth = 24;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-
-std::string Duration(double seconds) {
-  const long total = static_cast<long>(seconds + 0.5);
-  char text[32];
-  std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
-  return text;
-}
+constexpr size_t kLineBlock = 32 * 1024;
 
 }  // namespace
 
-Progress::Progress(std::string verb, uint64_t totalBytes, uint64_t totalFiles, bool terminal)
+Progress::Progress(std::string verb, bool terminal)
     : m_verb(std::move(verb)),
-      m_totalBytes(totalBytes),
-      m_totalFiles(totalFiles),
       m_terminal(terminal),
       m_start(std::chrono::steady_clock::now()),
       m_lastDraw(m_start) {}
@@ -40,33 +32,36 @@ void Progress::FileDone(const std::string& path) {
   ++m_files;
   if (m_terminal) {
     Draw(false);
-  } else {
-    std::fprintf(stderr, "%s [%llu/%llu] %s\n", m_verb.c_str(), static_cast<unsigned long long>(m_files),
-                 static_cast<unsigned long long>(m_totalFiles), path.c_str());
+    return;
   }
+  m_lines += m_verb;
+  m_lines += " [";
+  m_lines += std::to_string(m_files);
+  m_lines += "] ";
+  AppendShown(m_lines, path);
+  m_lines += '\n';
+  if (m_lines.size() >= kLineBlock || std::chrono::steady_clock::now() - m_lastDraw >= kRedrawInterval) Flush();
+}
+
+void Progress::Flush() {
+  if (m_lines.empty()) return;
+  std::fwrite(m_lines.data(), 1, m_lines.size(), stderr);
+  m_lines.clear();
+  m_lastDraw = std::chrono::steady_clock::now();
 }
 
 void Progress::Draw(bool force) {
   const auto now = std::chrono::steady_clock::now();
   if (!force && now - m_lastDraw < kRedrawInterval) return;
   m_lastDraw = now;
-  const double fraction =
-      m_totalBytes > 0 ? static_cast<double>(m_bytes) / static_cast<double>(m_totalBytes)
-                       : (m_totalFiles > 0 ? static_cast<double>(m_files) / m_totalFiles : 1.0);
-  const int filled = static_cast<int>(fraction * kBarWidth + 0.5);
-  std::string bar(static_cast<size_t>(filled > kBarWidth ? kBarWidth : filled), '#');
-  bar.resize(kBarWidth, '.');
   const double seconds = Seconds();
   const double rate = seconds > 0 ? static_cast<double>(m_bytes) / seconds : 0.0;
-  const double left = rate > 0 && m_totalBytes > m_bytes ? static_cast<double>(m_totalBytes - m_bytes) / rate : 0.0;
-  std::fprintf(stderr, "\r[%s] %3d%%  %s / %s  %llu/%llu files  %s/s  %s left\x1b[K", bar.c_str(),
-               static_cast<int>(fraction * 100.0), HumanBytes(static_cast<double>(m_bytes)).c_str(),
-               HumanBytes(static_cast<double>(m_totalBytes)).c_str(),
-               static_cast<unsigned long long>(m_files), static_cast<unsigned long long>(m_totalFiles),
-               HumanBytes(rate).c_str(), Duration(left).c_str());
+  std::fprintf(stderr, "\r%s %llu files, %s  %s/s\x1b[K", m_verb.c_str(), static_cast<unsigned long long>(m_files),
+               HumanBytes(static_cast<double>(m_bytes)).c_str(), HumanBytes(rate).c_str());
 }
 
 void Progress::Finish() {
+  Flush();
   if (m_terminal) {
     Draw(true);
     std::fputc('\n', stderr);

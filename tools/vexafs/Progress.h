@@ -1,6 +1,8 @@
 #pragma once
-// Progress of a long command on standard error: a redrawn bar on a terminal (bytes and files
-// done of the total, rate, time left), one plain line per finished file otherwise.
+// Progress of a long command on standard error: a redrawn line on a terminal (files and bytes
+// done, rate), one plain line per finished file otherwise, written a block at a time (at most
+// a tenth of a second late) rather than one system call per file. The commands stream the
+// tree, so the totals are known only at the end.
 
 #include <chrono>
 #include <cstdint>
@@ -11,7 +13,10 @@ namespace vexa::host {
 class Progress {
  public:
   // verb names what is done to each file ("extracted", "checked").
-  Progress(std::string verb, uint64_t totalBytes, uint64_t totalFiles, bool terminal);
+  Progress(std::string verb, bool terminal);
+  ~Progress() { Flush(); }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
 
   void AddBytes(uint64_t count);
   void FileDone(const std::string& path);
@@ -20,16 +25,16 @@ class Progress {
 
  private:
   void Draw(bool force);
+  void Flush();
   double Seconds() const;
 
   std::string m_verb;
-  uint64_t m_totalBytes;
-  uint64_t m_totalFiles;
   bool m_terminal;
   uint64_t m_bytes = 0;
   uint64_t m_files = 0;
   std::chrono::steady_clock::time_point m_start;
-  std::chrono::steady_clock::time_point m_lastDraw;
+  std::chrono::steady_clock::time_point m_lastDraw;  // or, for plain lines, the last write
+  std::string m_lines;  // plain lines not written yet
 };
 
 }  // namespace vexa::host

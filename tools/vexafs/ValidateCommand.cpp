@@ -1,11 +1,14 @@
-// validate: does the plug-in show exactly what is on disk? The tree is read through the
+// validate: does the plug-in show exactly what is on disk? Each folder is read through the
 // plug-in first, then compared with the disk read through the system's own interfaces, so a
 // change made after the plug-in showed an entry is reported too.
 #include <cstdio>
 #include <memory>
 #include "tools/vexafs/CommandSupport.h"
+#include "tools/vexafs/Destination.h"
+#include "tools/vexafs/JsonArrayOutput.h"
 #include "tools/vexafs/ManifestLine.h"
 #include "tools/vexafs/OsAccess.h"
+#include "tools/vexafs/ShownText.h"
 #include "tools/vexafs/Sha256.h"
 #include "tools/vexafs/StatusText.h"
 #include "tools/vexafs/TreeComparison.h"
@@ -15,9 +18,11 @@ namespace vexa::host {
 
 namespace {
 
-// Collects `sha256sum -c` lines of the content the plug-in delivers.
+// Writes `sha256sum -c` lines of the content the plug-in delivers to the manifest file, a
+// block at a time; the file appears under its name once complete.
 class ManifestSink : public ContentSink {
  public:
+  bool Create(const std::string& path) { return Check(m_file.Create(os::AbsolutePath(path), m_error)); }
   void Begin(const std::string& path) override {
     m_path = path;
     m_hash = std::make_unique<Sha256>();
@@ -26,33 +31,42 @@ class ManifestSink : public ContentSink {
   void End(bool complete) override {
     if (complete) m_text += ManifestLine(m_hash->HexDigest(), m_path);
     m_hash.reset();
+    if (m_text.size() >= kBlock) Flush();
   }
-  const std::string& text() const { return m_text; }
+  // Writes the rest and puts the file in place; false (reported) on a failure.
+  bool Commit() {
+    Flush();
+    return m_failed ? false : Check(m_file.Commit(std::nullopt, m_error));
+  }
 
  private:
+  static constexpr size_t kBlock = 64 * 1024;
+
+  void Flush() {
+    if (!m_failed && !m_text.empty()) Check(m_file.Write(m_text.data(), m_text.size(), m_error));
+    m_text.clear();
+  }
+  bool Check(bool ok) {
+    if (!ok && !m_failed) {
+      PrintError(m_error);
+      m_failed = true;
+    }
+    return ok;
+  }
+
+  os::OutputFile m_file;
+  std::string m_error;
+  bool m_failed = false;
   std::string m_path;
   std::unique_ptr<Sha256> m_hash;
   std::string m_text;
 };
 
-uint64_t CountFiles(const EntryNode& node, uint64_t& bytes) {
-  uint64_t files = 0;
-  for (const EntryNode& child : node.children) {
-    if (child.info.isFolder) {
-      files += CountFiles(child, bytes);
-    } else {
-      ++files;
-      bytes += child.info.size;
-    }
-  }
-  return files;
-}
-
 std::string DifferenceLine(const Difference& difference) {
-  std::string line = difference.path + ": " + difference.problem;
+  std::string line = Shown(difference.path) + ": " + difference.problem;
   if (!difference.plugin.empty() || !difference.disk.empty())
-    line += " (plug-in: " + (difference.plugin.empty() ? "-" : difference.plugin) +
-            "; disk: " + (difference.disk.empty() ? "-" : difference.disk) + ")";
+    line += " (plug-in: " + (difference.plugin.empty() ? "-" : ShownMessage(difference.plugin)) +
+            "; disk: " + (difference.disk.empty() ? "-" : ShownMessage(difference.disk)) + ")";
   if (difference.status != StatusOk) line += ": " + DescribeStatus(difference.status);
   return line;
 }
@@ -70,45 +84,31 @@ nlohmann::json DifferenceJson(const Difference& difference) {
   return object;
 }
 
-bool WriteManifest(const std::string& path, const std::string& text) {
-  os::OutputFile file;
-  std::string error;
-  if (file.Create(os::AbsolutePath(path), error) && file.Write(text.data(), text.size(), error) &&
-      file.Commit(std::nullopt, error))
-    return true;
-  PrintError(error);
-  return false;
-}
-
 }  // namespace
 
 int RunValidate(const CommonOptions& options, const std::string& folder, const std::string& manifest) {
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
-  EntryNode root = RootNode(session.root());
-  ReadTree(root);
-  uint64_t bytes = 0;
-  const uint64_t files = CountFiles(root, bytes);
-  std::fprintf(stderr, "listed %llu files through the plug-in; comparing with the disk\n",
-               static_cast<unsigned long long>(files));
+  std::fprintf(stderr, "comparing what the plug-in shows with the disk, folder by folder\n");
 
   ManifestSink sink;
-  Progress progress("checked", bytes, files, os::StandardErrorIsTerminal());
+  if (!manifest.empty() && !sink.Create(manifest)) return 1;
+  Progress progress("checked", os::StandardErrorIsTerminal());
   TreeComparison comparison(progress, manifest.empty() ? nullptr : &sink);
-  comparison.Compare(root, os::AbsolutePath(folder));
+  comparison.Compare(session.root(), os::AbsolutePath(folder));
   progress.Finish();
 
-  const std::vector<Difference>& differences = comparison.differences();
+  const std::vector<Difference> differences = comparison.SortedDifferences();
   if (options.json) {
-    nlohmann::json out = nlohmann::json::array();
-    for (const Difference& difference : differences) out.push_back(DifferenceJson(difference));
-    std::printf("%s\n", out.dump(1).c_str());
+    JsonArrayOutput out;
+    for (const Difference& difference : differences) out.Add(DifferenceJson(difference));
+    out.Close();
   } else {
     for (const Difference& difference : differences) std::printf("%s\n", DifferenceLine(difference).c_str());
     std::printf("%s\n", differences.empty() ? "the plug-in agrees with the disk"
                                             : (std::to_string(differences.size()) + " differences").c_str());
   }
-  if (!manifest.empty() && !WriteManifest(manifest, sink.text())) return 1;
+  if (!manifest.empty() && !sink.Commit()) return 1;
   return differences.empty() ? 0 : 1;
 }
 

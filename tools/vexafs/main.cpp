@@ -26,6 +26,7 @@ void AddJson(CLI::App* command, CommonOptions& options) {
 
 int main(int argc, char** argv) {
   vexa::host::os::PrepareStandardStreams();
+  vexa::host::os::PrepareLocalZone();
   CommonOptions options;
   options.plugin = vexa::host::os::Join(vexa::host::os::ExecutableFolder(), vexa::host::PluginFileName());
 

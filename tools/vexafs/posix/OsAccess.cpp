@@ -53,25 +53,21 @@ std::string Join(const std::string& folder, const std::string& relative) {
   return folder + "/" + relative;
 }
 
-bool ListFolder(const std::string& path, std::vector<DiskEntry>& entries, std::string& error) {
-  entries.clear();
+bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit) {
   DIR* folder = opendir(path.c_str());
   if (folder == nullptr) {
     error = Reason(path);
     return false;
   }
-  const int fd = dirfd(folder);
   while (dirent* item = readdir(folder)) {
     if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
-    DiskEntry entry;
-    entry.name = item->d_name;
+    // A link that leads nowhere (or only to links) is left out: Windows does not list it either.
     struct stat info;
-    if (fstatat(fd, item->d_name, &info, 0) == 0) {
-      entry.kind = KindOfMode(info.st_mode);
-      entry.size = static_cast<uint64_t>(info.st_size);
-      entry.modified = static_cast<int64_t>(info.st_mtim.tv_sec);
-    }
-    entries.push_back(std::move(entry));
+    const bool mayBeLink = item->d_type == DT_LNK || item->d_type == DT_UNKNOWN;
+    if (mayBeLink && fstatat(dirfd(folder), item->d_name, &info, 0) != 0 &&
+        fstatat(dirfd(folder), item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+      continue;
+    visit(item->d_name);
   }
   closedir(folder);
   return true;
@@ -87,7 +83,6 @@ bool InputFile::Open(const std::string& path, std::string& error) {
     error = Reason(path);
     return false;
   }
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   m_handle = fd;
   return true;
 }
@@ -103,81 +98,6 @@ int64_t InputFile::Read(void* buffer, size_t count, std::string& error) {
   }
 }
 
-OutputFile::~OutputFile() { Discard(); }
-
-void OutputFile::Discard() {
-  if (m_handle >= 0) {
-    close(static_cast<int>(m_handle));
-    m_handle = -1;
-  }
-  if (!m_temporary.empty()) unlink(m_temporary.c_str());
-  m_temporary.clear();
-}
-
-bool OutputFile::Create(const std::string& finalPath, std::string& error) {
-  Discard();
-  m_final = finalPath;
-  static const std::string suffix = ".vexafs-" + std::to_string(getpid()) + ".part";
-  m_temporary = finalPath + suffix;
-  const int fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Reason(m_temporary);
-    m_temporary.clear();
-    return false;
-  }
-  m_handle = fd;
-  return true;
-}
-
-bool OutputFile::Write(const void* data, size_t count, std::string& error) {
-  const char* bytes = static_cast<const char*>(data);
-  while (count > 0) {
-    const ssize_t n = write(static_cast<int>(m_handle), bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = Reason(m_temporary);
-      return false;
-    }
-    bytes += n;
-    count -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
-  const int fd = static_cast<int>(m_handle);
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified.value_or(0)), 0}};
-  if (modified && futimens(fd, times) != 0) {
-    error = Reason(m_temporary);
-    return false;
-  }
-  m_handle = -1;
-  if (close(fd) != 0) {
-    error = Reason(m_temporary);
-    return false;
-  }
-  if (rename(m_temporary.c_str(), m_final.c_str()) != 0) {
-    error = Reason(m_final);
-    return false;
-  }
-  m_temporary.clear();
-  return true;
-}
-
-bool MakeFolder(const std::string& path, std::string& error) {
-  if (mkdir(path.c_str(), 0755) == 0) return true;
-  if (errno == EEXIST && KindOf(path) == Kind::Folder) return true;
-  error = Reason(path);
-  return false;
-}
-
-bool SetModificationTime(const std::string& path, int64_t modified, std::string& error) {
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified), 0}};
-  if (utimensat(AT_FDCWD, path.c_str(), times, 0) == 0) return true;
-  error = Reason(path);
-  return false;
-}
-
 std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
@@ -185,6 +105,8 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 void PrepareStandardStreams() {}
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+void PrepareLocalZone() { setenv("TZ", ":/etc/localtime", 0); }
 
 std::string ExecutableFolder() {
   std::error_code error;

@@ -1,5 +1,6 @@
 // The system's file interfaces in the Windows build: Win32 calls on wide paths.
 #include "tools/vexafs/OsAccess.h"
+#include "tools/vexafs/windows/SystemCalls.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -15,6 +16,8 @@ namespace {
 constexpr int64_t kEpochOffset = 116444736000000000LL;
 constexpr int64_t kTicksPerSecond = 10000000LL;
 
+}  // namespace
+
 std::wstring Wide(const std::string& utf8) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
@@ -22,7 +25,16 @@ std::wstring Wide(const std::string& utf8) {
   return out;
 }
 
-std::string Narrow(const wchar_t* wide, int length = -1) {
+std::wstring EntryPath(const std::string& path) {
+  std::wstring wide = Wide(path);
+  const bool drivePath = wide.size() >= 3 && wide[1] == L':' && (wide[2] == L'\\' || wide[2] == L'/');
+  if (!drivePath) return wide;
+  for (wchar_t& c : wide)
+    if (c == L'/') c = L'\\';
+  return L"\\\\?\\" + wide;
+}
+
+std::string Narrow(const wchar_t* wide, int length) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
   if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide, length, &out[0], n, nullptr, nullptr);
@@ -58,6 +70,8 @@ FILETIME ToFileTime(int64_t seconds) {
   return time;
 }
 
+namespace {
+
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 }  // namespace
@@ -78,7 +92,7 @@ Kind KindOf(const std::string& path) { return Describe(path).kind; }
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+  if (!GetFileAttributesExW(EntryPath(path).c_str(), GetFileExInfoStandard, &data)) {
     entry.kind = Kind::Missing;
     return entry;
   }
@@ -97,10 +111,9 @@ std::string Join(const std::string& folder, const std::string& relative) {
   return folder + "\\" + native;
 }
 
-bool ListFolder(const std::string& path, std::vector<DiskEntry>& entries, std::string& error) {
-  entries.clear();
+bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit) {
   WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileExW(Wide(Join(path, "*")).c_str(), FindExInfoBasic, &data,
+  HANDLE search = FindFirstFileExW(EntryPath(Join(path, "*")).c_str(), FindExInfoBasic, &data,
                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     error = Reason(path);
@@ -109,12 +122,7 @@ bool ListFolder(const std::string& path, std::vector<DiskEntry>& entries, std::s
   do {
     const std::wstring name = data.cFileName;
     if (name == L"." || name == L"..") continue;
-    DiskEntry entry;
-    entry.name = Narrow(data.cFileName);
-    entry.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
-    entry.size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    entry.modified = ToUnixSeconds(data.ftLastWriteTime);
-    entries.push_back(std::move(entry));
+    visit(Narrow(data.cFileName));
   } while (FindNextFileW(search, &data));
   const DWORD last = GetLastError();
   FindClose(search);
@@ -131,7 +139,7 @@ InputFile::~InputFile() {
 }
 
 bool InputFile::Open(const std::string& path, std::string& error) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+  HANDLE file = CreateFileW(EntryPath(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -147,89 +155,6 @@ int64_t InputFile::Read(void* buffer, size_t count, std::string& error) {
   if (ReadFile(AsHandle(m_handle), buffer, static_cast<DWORD>(count), &read, nullptr)) return read;
   error = SystemMessage(GetLastError());
   return -1;
-}
-
-OutputFile::~OutputFile() { Discard(); }
-
-void OutputFile::Discard() {
-  if (m_handle != -1) {
-    CloseHandle(AsHandle(m_handle));
-    m_handle = -1;
-  }
-  if (!m_temporary.empty()) DeleteFileW(Wide(m_temporary).c_str());
-  m_temporary.clear();
-}
-
-bool OutputFile::Create(const std::string& finalPath, std::string& error) {
-  Discard();
-  m_final = finalPath;
-  m_temporary = finalPath + ".vexafs-" + std::to_string(GetCurrentProcessId()) + ".part";
-  HANDLE file = CreateFileW(Wide(m_temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    error = Reason(m_temporary);
-    m_temporary.clear();
-    return false;
-  }
-  m_handle = reinterpret_cast<intptr_t>(file);
-  return true;
-}
-
-bool OutputFile::Write(const void* data, size_t count, std::string& error) {
-  const char* bytes = static_cast<const char*>(data);
-  while (count > 0) {
-    const DWORD chunk = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
-    DWORD written = 0;
-    if (!WriteFile(AsHandle(m_handle), bytes, chunk, &written, nullptr)) {
-      error = Reason(m_temporary);
-      return false;
-    }
-    bytes += written;
-    count -= written;
-  }
-  return true;
-}
-
-bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
-  const FILETIME time = ToFileTime(modified.value_or(0));
-  if (modified && !SetFileTime(AsHandle(m_handle), nullptr, nullptr, &time)) {
-    error = Reason(m_temporary);
-    return false;
-  }
-  HANDLE file = AsHandle(m_handle);
-  m_handle = -1;
-  if (!CloseHandle(file)) {
-    error = Reason(m_temporary);
-    return false;
-  }
-  if (!MoveFileExW(Wide(m_temporary).c_str(), Wide(m_final).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    error = Reason(m_final);
-    return false;
-  }
-  m_temporary.clear();
-  return true;
-}
-
-bool MakeFolder(const std::string& path, std::string& error) {
-  if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return true;
-  if (GetLastError() == ERROR_ALREADY_EXISTS && KindOf(path) == Kind::Folder) return true;
-  error = Reason(path);
-  return false;
-}
-
-bool SetModificationTime(const std::string& path, int64_t modified, std::string& error) {
-  HANDLE item = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (item == INVALID_HANDLE_VALUE) {
-    error = Reason(path);
-    return false;
-  }
-  const FILETIME time = ToFileTime(modified);
-  const bool ok = SetFileTime(item, nullptr, nullptr, &time) != 0;
-  if (!ok) error = Reason(path);
-  CloseHandle(item);
-  return ok;
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) {
@@ -252,6 +177,8 @@ bool StandardErrorIsTerminal() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
+
+void PrepareLocalZone() {}  // the C runtime reads its zone once
 
 std::string ExecutableFolder() {
   std::wstring path(MAX_PATH, L'\0');

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The tool's own disk side on what real disks hold: links back to an ancestor (cut and noted,
+# as the plug-in cuts them), links to a sibling and to a folder outside (followed), links
+# that lead nowhere (listed by neither side), FIFOs and sockets (never opened, never block),
+# and natively names with ':' and bytes that are not UTF-8 (shown, compared and recreated as
+# the disk's own bytes).
+# Usage: disk_rules.sh TOOL PLUGIN CAP [RUNNER]   (RUNNER: the Wine runner; CAP: see
+# limit_memory in case_support.sh)
+set -u
+
+TOOL=$1
+PLUGIN=$2
+CAP=$3
+RUNNER=${4:-}
+WORK_NAME=vexafs-disk
+source "$(dirname "$0")/case_support.sh"
+# Names only the native layer's mapping carries: bytes that are not UTF-8, and a '\' that is
+# part of a name (the reference plug-in, on std::filesystem, reports it as a separator, which
+# the tool refuses).
+LAYER_NAMES=false
+if ! $UNDER_WINE && [[ $(basename "$PLUGIN") != vexafs_reference* ]]; then LAYER_NAMES=true; fi
+
+# Bounded: a walk that does not end is a failure, not a hang of the suite.
+vexafs() {
+  (
+    limit_memory "$CAP"
+    if $UNDER_WINE; then timeout 120 "$RUNNER" "$TOOL" --plugin "$(sys_path "$PLUGIN")" "$@"
+    else timeout 60 "$TOOL" --plugin "$PLUGIN" "$@"; fi
+  )
+}
+
+TREE=$WORK/tree
+mkdir -p "$TREE/sub/deeper" "$WORK/outside"
+printf 'f' >"$TREE/sub/f.txt"
+printf 'o' >"$WORK/outside/o.txt"
+ln -s . "$TREE/self"                 # the root itself
+ln -s .. "$TREE/sub/deeper/up"       # sub
+ln -s ../.. "$TREE/sub/deeper/top"   # the root
+ln -s sub "$TREE/sibling"            # followed
+ln -s "$WORK/outside" "$TREE/away"   # followed
+ln -s nowhere "$TREE/dangling"
+ln -s loop "$TREE/loop"
+if ! $UNDER_WINE; then  # (Windows has no FIFOs or sockets in folders)
+  mkfifo "$TREE/fifo"
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$TREE/socket" 2>/dev/null
+fi
+# Names natively: ':' (which the Win32 layer carries in a private-use form) and raw bytes.
+NAMES=$WORK/names
+mkdir -p "$NAMES"
+printf 'c' >"$NAMES/a:b"
+RAW=raw-$'\xff\xfe'
+if $LAYER_NAMES; then
+  printf 'x' >"$NAMES/$RAW"
+  printf 'y' >"$NAMES/back\\slash"
+fi
+# The cut folders and the ancestor each is the same folder as.
+CUTS=("self: the same folder as the root" "sub/deeper/up: the same folder as sub"
+      "sub/deeper/top: the same folder as the root" "sibling/deeper/up: the same folder as sibling"
+      "sibling/deeper/top: the same folder as the root")
+
+check_notes() {
+  local file=$1 cut
+  for cut in "${CUTS[@]}"; do check "$2: note '$cut'" grep -qxF "vexafs: note: $cut; cut, not followed" "$file"; done
+  check "$2: only those notes" test "$(grep -c 'vexafs: note:' "$file")" -eq ${#CUTS[@]}
+}
+
+test_validate() {
+  vexafs validate "$(sys_path "$TREE")" >"$WORK/out" 2>"$WORK/err"
+  check "validate exit status 0 (got $?): $(head -5 "$WORK/out")" test "$(tail -1 "$WORK/out")" = "the plug-in agrees with the disk"
+  check_notes "$WORK/err" validate
+  finish "validate agrees on loops, links, dangling links and special files, and notes the cut folders"
+}
+
+test_tree_and_extract() {
+  vexafs tree "$(sys_path "$TREE")" >"$WORK/out" 2>"$WORK/err"
+  check "tree exit status" test $? -eq 0
+  check_notes "$WORK/err" tree
+  vexafs extract "$(sys_path "$TREE")" "$(sys_path "$WORK/dest")" >/dev/null 2>"$WORK/err"
+  check "extract exit status ($(grep -v note "$WORK/err" | head -3))" test $? -eq 0
+  check_notes "$WORK/err" extract
+  check "a cut folder is extracted empty" test -d "$WORK/dest/self" -a -z "$(ls -A "$WORK/dest/self" 2>/dev/null)"
+  check "a link to a folder outside is followed" cmp -s "$WORK/outside/o.txt" "$WORK/dest/away/o.txt"
+  finish "tree and extract note the cut folders and follow other links"
+}
+
+test_disk_names() {
+  vexafs ls "$NAMES" >"$WORK/out" 2>&1
+  check "ls exit status" test $? -eq 0
+  check "ls: ':' shown as it is" grep -q '  a:b$' "$WORK/out"
+  vexafs ls --json "$NAMES" >"$WORK/out.json" 2>&1
+  check "--json: ':' as it is" jq -e 'any(.[]; .name == "a:b")' "$WORK/out.json" >/dev/null
+  vexafs validate "$NAMES" >"$WORK/out" 2>&1
+  check "validate agrees: $(head -3 "$WORK/out")" grep -qx "the plug-in agrees with the disk" "$WORK/out"
+  vexafs extract "$NAMES" "$WORK/names-dest" >/dev/null 2>&1
+  check "extract exit status" test $? -eq 0
+  check "extract recreates ':' as it is" cmp -s "$NAMES/a:b" "$WORK/names-dest/a:b"
+  if $LAYER_NAMES; then
+    vexafs ls "$NAMES" >"$WORK/out" 2>&1
+    check "ls: bytes that are not UTF-8 shown in octal" grep -qF '  raw-\377\376' "$WORK/out"
+    check "ls: a backslash shown doubled" grep -qF '  back\\slash' "$WORK/out"
+    vexafs ls --json "$NAMES" >"$WORK/out.json" 2>&1
+    check "--json: a byte that is not UTF-8 as U+FFFD" jq -e 'any(.[]; .name == "raw-\ufffd\ufffd")' "$WORK/out.json" >/dev/null
+    check "extract recreates bytes that are not UTF-8" cmp -s "$NAMES/$RAW" "$WORK/names-dest/$RAW"
+    check "extract recreates a backslash in a name" cmp -s "$NAMES/back\\slash" "$WORK/names-dest/back\\slash"
+  fi
+  finish "ls, validate and extract use the disk's own names (':'$($LAYER_NAMES && echo ", '\\', bytes that are not UTF-8"))"
+}
+
+echo "# disk rules: $(basename "$TOOL") with $(basename "$PLUGIN")"
+test_validate
+test_tree_and_extract
+$UNDER_WINE || test_disk_names
+summary

@@ -1,0 +1,72 @@
+#pragma once
+// Writing into a destination folder whatever it already holds: every folder is held open and
+// each entry is made relative to its own folder (natively openat and its relatives; in the
+// Windows build verbatim paths checked against the path each opened object really has), and
+// no link is followed below the destination itself, so nothing is created, renamed, written
+// or stamped outside it. Names given here must be single safe names (see NameSafety.h).
+// posix/Destination.cpp and windows/Destination.cpp.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vexa::host::os {
+
+class DestinationFolder {
+ public:
+  // The folder at path (a link there is followed: it is the caller's choice), made first
+  // when create is set and it is missing.
+  bool Open(const std::string& path, bool create, std::string& error);
+  // The folder name inside this one, made first when create is set and it is missing. An
+  // existing entry of that name that is a link or not a folder is refused.
+  bool OpenChild(const std::string& name, bool create, DestinationFolder& child, std::string& error) const;
+  bool SetModificationTime(int64_t modified, std::string& error) const;
+  // The folder's path, for messages.
+  const std::string& path() const { return m_path; }
+
+ private:
+  friend class OutputFile;
+  struct Handle;
+  std::shared_ptr<Handle> m_handle;  // shared by copies: queued writes keep their folder open
+  std::string m_path;
+};
+
+// A file written under a temporary name beside its final name and renamed into place by
+// Commit, so that an interrupted write never leaves a partial file under the final name.
+// Destroyed without Commit, it removes the temporary file. An existing entry under the final
+// name is replaced (a link itself, never what it points to).
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool Create(const DestinationFolder& folder, const std::string& name, std::string& error);
+  // The same for a path given by the user, in its existing folder.
+  bool Create(const std::string& finalPath, std::string& error);
+  bool Write(const void* data, size_t count, std::string& error);
+  // Sets the modification time (seconds since 1970 UTC) when given, closes and renames
+  // into place.
+  bool Commit(std::optional<int64_t> modified, std::string& error);
+
+ private:
+  void Discard();
+  DestinationFolder m_folder;
+  intptr_t m_handle = -1;
+  std::string m_temporary;  // name in m_folder, empty when there is none
+  std::string m_final;
+};
+
+}  // namespace vexa::host::os
+
+namespace vexa::host {
+
+// The temporary name of a file being written as finalName by process processId: the final
+// name with a suffix, or a short name of its own where that would exceed the length a name
+// may have (255 bytes).
+std::string TemporaryName(const std::string& finalName, unsigned long processId);
+
+}  // namespace vexa::host
