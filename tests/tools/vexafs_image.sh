@@ -194,6 +194,25 @@ failures)
   check "the failed file keeps its size, zeros" cmp <(head -c 11 /dev/zero) "$WORK/out/sub/closed.txt"
   finish "the incomplete image still holds every entry at its reported size"
   ;;
+hostile)
+  # The reference plug-in reports names that lead out of their folder: none reaches the image.
+  VEXAFS_REFERENCE_HOSTILE=1 image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 1 (incomplete)" test "$RC" -eq 1
+  for name in '' '.' '..' '../escape.txt' '/abs-escape.txt' 'sub/../../up.txt' '..\\bs-escape.txt'; do
+    check "refusal of '$name' reported" has_line "$WORK/err" "vexafs: unsafe name \"$name\" in the root ("
+  done
+  check "'.' and '..' refused with everything below them" \
+    test "$(grep -c 'left out of the image, with everything below it' "$WORK/err")" -eq 2
+  check "no raw control character on standard error" bash -c "! grep -q \$'\\033' '$WORK/err'"
+  finish "unsafe names are refused per entry, shown escaped; exit 1"
+  bsdtar -x -f "$IMAGE" -C "$WORK/out" 2>/dev/null
+  (cd "$WORK/out" && find . -mindepth 1 ! -name image.iso -printf '%P %y\n' | LC_ALL=C sort) > "$WORK/held"
+  printf '%s\n' $'\033[31mred\033[0m.txt f' 'a:b.txt f' $'new\nline.txt f' 'ok.txt f' 'okdir d' 'okdir/inner.txt f' |
+    LC_ALL=C sort > "$WORK/expected"
+  check "the image holds exactly the safe entries: $(diff "$WORK/expected" "$WORK/held" | head -6)" \
+    cmp -s "$WORK/expected" "$WORK/held"
+  finish "only the safe entries are in the image"
+  ;;
 interrupt)
   truncate -s $((3 * 1024 * 1024 * 1024)) "$SRC/large.bin"
   "$TOOL" --plugin "$PLUGIN" image "$SRC" "$IMAGE" > /dev/null 2> "$WORK/err" &
@@ -210,18 +229,15 @@ interrupt)
   finish "an interrupted image leaves nothing behind"
   ;;
 special)
-  # A named pipe: a plug-in that opens it would wait for a writer forever. Either the
-  # plug-in refuses it (reported, exit 1) or Ctrl+C still ends the run with nothing left.
+  # A named pipe: a plug-in that opened it would wait for a writer forever. The plug-in
+  # refuses it at once (reported, exit 1); the timeout only keeps a regression from hanging.
   printf x > "$SRC/a"
   mkfifo "$SRC/pipe"
-  timeout -k 10 --preserve-status -s INT 5 "$TOOL" --plugin "$PLUGIN" image "$SRC" "$IMAGE" > /dev/null 2> "$WORK/err"
+  timeout -k 10 --preserve-status -s INT 20 "$TOOL" --plugin "$PLUGIN" image "$SRC" "$IMAGE" > /dev/null 2> "$WORK/err"
   RC=$?
-  check "exit status $RC, expected 1 (refused) or 130 (interrupted)" test "$RC" -eq 1 -o "$RC" -eq 130
-  if [ "$RC" -eq 1 ]; then
-    check "the pipe is reported" has_line "$WORK/err" "pipe: cannot open through the plug-in: status 3"
-  else
-    check "nothing under the final name" test ! -e "$IMAGE"
-  fi
+  check "exit status $RC, expected 1 (refused)" test "$RC" -eq 1
+  check "the pipe is reported" has_line "$WORK/err" "pipe: cannot open through the plug-in: status 3"
+  check "the image is in place" test -s "$IMAGE"
   check "no temporary file left: $(ls "$WORK/out")" bash -c "! ls '$WORK/out' | grep -q part"
   finish "a special file never hangs the image"
   ;;

@@ -15,9 +15,9 @@ void ImageReport::Note(const std::string& message) {
   PrintError("note: " + message);
 }
 
-void ImageReport::StartProgress(uint64_t totalBytes, uint64_t totalFiles, bool terminal) {
+void ImageReport::StartProgress(bool terminal) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_progress.emplace("written", totalBytes, totalFiles, terminal);
+  m_progress.emplace("written", terminal);
 }
 
 void ImageReport::AddBytes(uint64_t count) {

@@ -18,7 +18,7 @@ class ImageReport {
   // "vexafs: note: message"; nothing is missing.
   void Note(const std::string& message);
 
-  void StartProgress(uint64_t totalBytes, uint64_t totalFiles, bool terminal);
+  void StartProgress(bool terminal);
   void AddBytes(uint64_t count);
   void FileDone(const std::string& path);
   void FinishProgress();

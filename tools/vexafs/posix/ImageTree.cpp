@@ -3,7 +3,9 @@
 #include "tools/vexafs/EntryFormat.h"
 #include "tools/vexafs/Interruption.h"
 #include "tools/vexafs/JolietNames.h"
+#include "tools/vexafs/NameSafety.h"
 #include "tools/vexafs/RecordedTime.h"
+#include "tools/vexafs/ShownText.h"
 #include "tools/vexafs/StatusText.h"
 #include "tools/vexafs/posix/PluginStream.h"
 
@@ -53,6 +55,13 @@ bool ImageTree::AddEntry(IVexaFileSystemEntry* entry, const std::string& folderP
   if (Interrupted()) return false;
   EntryInfo info = ReadInfo(entry, std::string());
   info.path = folderPath.empty() ? info.name : folderPath + "/" + info.name;
+  // A name that would lead out of its folder is refused with everything below it.
+  if (const char* reason = UnsafeNameReason(entry->GetName())) {
+    m_report.Fail("unsafe name \"" + Shown(info.name) + "\" in " +
+                  (folderPath.empty() ? std::string("the root") : "\"" + Shown(folderPath) + "\"") + " (" +
+                  reason + "): left out of the image" + (info.isFolder ? ", with everything below it" : ""));
+    return true;
+  }
   if (m_notesForJoliet) {
     const std::string change = JolietChange(info.name);
     if (!change.empty()) m_report.Note(info.path + ": " + change + " (Rock Ridge keeps the full name)");
@@ -73,8 +82,6 @@ bool ImageTree::AddEntry(IVexaFileSystemEntry* entry, const std::string& folderP
   }
   Stamp(reinterpret_cast<IsoNode*>(file), info);
   iso_node_set_sort_weight(reinterpret_cast<IsoNode*>(file), m_weight--);
-  m_bytes += info.size;
-  ++m_files;
   return true;
 }
 

@@ -24,9 +24,6 @@ class ImageTree {
   // Adds the root's stamps and everything below it; false when interrupted.
   bool AddRoot(IVexaFileSystemEntry* root);
 
-  uint64_t bytes() const { return m_bytes; }
-  uint64_t files() const { return m_files; }
-
  private:
   bool AddChildren(IVexaFileSystemEntry* folder, const std::string& path, IsoDir* dir);
   bool AddEntry(IVexaFileSystemEntry* entry, const std::string& folderPath, IsoDir* dir, uint32_t folder,
@@ -38,8 +35,6 @@ class ImageTree {
   FileFinder& m_finder;
   ImageReport& m_report;
   bool m_notesForJoliet;
-  uint64_t m_bytes = 0;
-  uint64_t m_files = 0;
   int m_weight = INT_MAX;
 };
 
