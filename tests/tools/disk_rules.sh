@@ -40,6 +40,9 @@ ln -s sub "$TREE/sibling"            # followed
 ln -s "$WORK/outside" "$TREE/away"   # followed
 ln -s nowhere "$TREE/dangling"
 ln -s loop "$TREE/loop"
+# A device reached through a link. (The reference plug-in, built on the C++ library's file
+# queries, cannot describe it under Wine: it is left to our plug-in there.)
+if ! $UNDER_WINE || [[ $(basename "$PLUGIN") != *reference* ]]; then ln -s /dev/null "$TREE/device"; fi
 if ! $UNDER_WINE; then  # (Windows has no FIFOs or sockets in folders)
   mkfifo "$TREE/fifo"
   python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$TREE/socket" 2>/dev/null

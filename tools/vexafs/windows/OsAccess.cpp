@@ -74,6 +74,12 @@ namespace {
 
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+void Fill(DiskEntry& entry, DWORD attributes, DWORD sizeHigh, DWORD sizeLow, const FILETIME& modified) {
+  entry.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
+  entry.size = static_cast<uint64_t>(sizeHigh) << 32 | sizeLow;
+  entry.modified = ToUnixSeconds(modified);
+}
+
 }  // namespace
 
 std::string AbsolutePath(const std::string& path) {
@@ -92,13 +98,21 @@ Kind KindOf(const std::string& path) { return Describe(path).kind; }
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(EntryPath(path).c_str(), GetFileExInfoStandard, &data)) {
+  if (GetFileAttributesExW(EntryPath(path).c_str(), GetFileExInfoStandard, &data)) {
+    Fill(entry, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+    return entry;
+  }
+  // Some entries answer a search of their folder but not an attribute query (under Wine, a
+  // link to a device): no ordinary file, described by the search that lists it.
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(EntryPath(path).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
     entry.kind = Kind::Missing;
     return entry;
   }
-  entry.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
-  entry.size = static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-  entry.modified = ToUnixSeconds(data.ftLastWriteTime);
+  FindClose(search);
+  Fill(entry, found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime);
+  if (entry.kind == Kind::File) entry.kind = Kind::Other;
   return entry;
 }
 
@@ -122,6 +136,9 @@ bool ForEachName(const std::string& path, std::string& error, const std::functio
   do {
     const std::wstring name = data.cFileName;
     if (name == L"." || name == L"..") continue;
+    // A name holding a separator (a POSIX name that Wine lists as it is) is reached by no
+    // Windows path; the plug-in cannot show it either.
+    if (name.find_first_of(L"\\/") != std::wstring::npos) continue;
     visit(Narrow(data.cFileName));
   } while (FindNextFileW(search, &data));
   const DWORD last = GetLastError();
