@@ -14,7 +14,7 @@
 namespace vexa::test {
 namespace {
 
-TEST(PosixSpecialFiles, APipeWithoutWriterOpensAtOnceAndSaysItIsAPipe) {
+TEST(PosixNonRegularFiles, APipeWithoutWriterOpensAtOnceAndSaysItIsAPipe) {
   TempDir temp;
   ASSERT_EQ(mkfifo(temp.Native(W16("fifo")).c_str(), 0644), 0);
   ScopedHandle pipe(OpenFile(temp.Join(W16("fifo")), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
@@ -30,7 +30,7 @@ TEST(PosixSpecialFiles, APipeWithoutWriterOpensAtOnceAndSaysItIsAPipe) {
   EXPECT_EQ(GetFileType(device.Get()), static_cast<DWORD>(FILE_TYPE_CHAR));
 }
 
-TEST(PosixSpecialFiles, ASocketIsListedAsAnEmptyFileAndCannotBeOpened) {
+TEST(PosixNonRegularFiles, ASocketIsListedAsAnEmptyFileAndCannotBeOpened) {
   TempDir temp;
   const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(sock, 0);
@@ -50,7 +50,7 @@ TEST(PosixSpecialFiles, ASocketIsListedAsAnEmptyFileAndCannotBeOpened) {
   close(sock);
 }
 
-TEST(PosixSpecialFiles, ALinkToItselfHasNoAttributesAndIsNotListed) {
+TEST(PosixNonRegularFiles, ALinkToItselfHasNoAttributesAndIsNotListed) {
   TempDir temp;
   ASSERT_EQ(symlink("self", temp.Native(W16("self")).c_str()), 0);
   EXPECT_EQ(GetFileAttributesW(temp.Join(W16("self")).c_str()), INVALID_FILE_ATTRIBUTES);
