@@ -2,8 +2,8 @@
 // The volume of one folder on a hard disk. Construction checks that the path is a folder and,
 // if so, builds the root entry for it; a volume without root entry is one the driver refuses.
 
-#include "plugin/CExtensionCollector.h"
-#include "plugin/VexaHostInterfaces.h"
+#include "hdd/CExtensionCollector.h"
+#include "contract/VexaHostInterfaces.h"
 #include "portable/CBasicString.h"
 
 class CHarddiskObject;

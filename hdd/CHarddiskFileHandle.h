@@ -4,7 +4,7 @@
 // status code. Independent of the entry that opened it.
 
 #include "platform/Win32.h"
-#include "plugin/VexaHostInterfaces.h"
+#include "contract/VexaHostInterfaces.h"
 
 class CHarddiskFileHandle : public IVexaFileSystemFileHandle {
  public:

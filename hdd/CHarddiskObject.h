@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <map>
 #include "hdd/FolderIdentity.h"
-#include "plugin/CExtensionCollector.h"
-#include "plugin/VexaHostInterfaces.h"
+#include "hdd/CExtensionCollector.h"
+#include "contract/VexaHostInterfaces.h"
 #include "portable/CBasicString.h"
 #include "portable/file/CPortableFileInfo.h"
 

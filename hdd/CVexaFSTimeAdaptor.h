@@ -2,7 +2,7 @@
 // A time stamp as the host wants it: the nine-field FSDateTime record in local time, with the
 // zone's standard offset of the moment and the daylight-saving flag of the stamp.
 
-#include "plugin/VexaHostInterfaces.h"
+#include "contract/VexaHostInterfaces.h"
 #include "portable/CPortableTime.h"
 
 class CVexaFSTimeAdaptor : public CPortableTime {

@@ -2,8 +2,8 @@
 // The medium driver that the factory export hands to the host: a folder on a hard disk as a
 // medium with at most one volume. It is its own folder-configuration extension.
 
-#include "plugin/CExtensionCollector.h"
-#include "plugin/VexaHostInterfaces.h"
+#include "hdd/CExtensionCollector.h"
+#include "contract/VexaHostInterfaces.h"
 
 class CHDDFileSystemDriver
     : public CExtensionCollector<IVexaMediumDriver, IVexaFileSystemMediumExtension,

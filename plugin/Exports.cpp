@@ -1,7 +1,7 @@
 // The plug-in's seven exports: its identity and the driver factory.
 #include <atomic>
 #include "plugin/CHDDFileSystemDriver.h"
-#include "plugin/VexaHostInterfaces.h"
+#include "contract/VexaHostInterfaces.h"
 
 namespace {
 // Written only by VEXA_PLUGIN_SetInterfaceVersion; starts at 3 at every load. Atomic, as

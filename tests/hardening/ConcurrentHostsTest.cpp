@@ -11,7 +11,7 @@
 #include "tests/hardening/MountedFolder.h"
 #include "tests/hardening/WalkComparison.h"
 #include "tests/support/HostView.h"
-#include "tools/vexafs/OwnedObjects.h"
+#include "tools/vexafs/host/OwnedObjects.h"
 
 namespace vexa::test {
 namespace {

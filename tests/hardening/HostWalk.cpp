@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include "tests/support/TestSupport.h"
-#include "tools/vexafs/OwnedObjects.h"
+#include "tools/vexafs/host/OwnedObjects.h"
 
 namespace vexa::test {
 namespace {

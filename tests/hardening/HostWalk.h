@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "plugin/VexaHostInterfaces.h"
+#include "contract/VexaHostInterfaces.h"
 
 namespace vexa::test {
 

@@ -4,8 +4,8 @@
 // extension.
 
 #include <memory>
-#include "plugin/VexaHostInterfaces.h"
-#include "tools/vexafs/OwnedObjects.h"
+#include "contract/VexaHostInterfaces.h"
+#include "tools/vexafs/host/OwnedObjects.h"
 #include "tests/support/TestSupport.h"
 
 namespace vexa::test {

@@ -9,7 +9,7 @@
 #include "tests/hardening/HostWalk.h"
 #include "tests/hardening/MountedFolder.h"
 #include "tests/hardening/WalkComparison.h"
-#include "tools/vexafs/OwnedObjects.h"
+#include "tools/vexafs/host/OwnedObjects.h"
 
 namespace vexa::test {
 namespace {

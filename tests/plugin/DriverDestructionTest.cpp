@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "plugin/CHDDFileSystemDriver.h"
-#include "tests/plugin/RecordingExtension.h"
+#include "tests/hdd/RecordingExtension.h"
 
 namespace vexa::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "tools/vexafs/PluginLibrary.h"
+#include "tools/vexafs/host/PluginLibrary.h"
 
 namespace vexa::test {
 

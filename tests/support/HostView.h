@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "plugin/VexaHostInterfaces.h"
+#include "contract/VexaHostInterfaces.h"
 
 namespace vexa::test {
 

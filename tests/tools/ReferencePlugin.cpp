@@ -29,7 +29,7 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "plugin/VexaHostInterfaces.h"
+#include "contract/VexaHostInterfaces.h"
 
 namespace fs = std::filesystem;
 

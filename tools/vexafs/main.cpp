@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <exception>
 #include <CLI/CLI.hpp>
-#include "tools/vexafs/Commands.h"
-#include "tools/vexafs/OsAccess.h"
-#include "tools/vexafs/PluginLibrary.h"
+#include "tools/vexafs/commands/Commands.h"
+#include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/host/PluginLibrary.h"
 
 namespace {
 

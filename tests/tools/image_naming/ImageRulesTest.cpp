@@ -1,7 +1,7 @@
 // The stamps an image records and the names its Joliet tree gets, from the plug-in's view.
 #include <gtest/gtest.h>
-#include "tools/vexafs/JolietNames.h"
-#include "tools/vexafs/RecordedTime.h"
+#include "tools/vexafs/image/JolietNames.h"
+#include "tools/vexafs/host/RecordedTime.h"
 
 namespace vexa::host {
 namespace {

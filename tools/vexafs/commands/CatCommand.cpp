@@ -1,0 +1,43 @@
+// cat: one file's content through a plug-in file handle, to standard output.
+#include <cstdio>
+#include "tools/vexafs/commands/CommandSupport.h"
+#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/StatusMeaning.h"
+
+namespace vexa::host {
+
+int RunCat(const CommonOptions& options, const std::string& folder, const std::string& path) {
+  HostSession session;
+  FoundEntry target;
+  if (!OpenEntry(options, folder, path, session, target)) return 1;
+  if (target.info.isFolder) {
+    PrintError(folder + ": " + path + ": is a folder");
+    return 1;
+  }
+  FSStatus status = StatusOk;
+  OwnedHandle handle = OpenThroughPlugin(target.entry, status);
+  if (!handle) {
+    PrintError(folder + ": " + path + ": cannot open through the plug-in: " + DescribeStatus(status));
+    return 1;
+  }
+  ChunkBuffer buffer;
+  for (;;) {
+    const int64_t n = ReadFull(handle.get(), buffer.data(), buffer.size(), status);
+    if (n < 0) {
+      PrintError(folder + ": " + path + ": read through the plug-in failed: " + DescribeStatus(status));
+      return 1;
+    }
+    if (n == 0) break;
+    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), stdout) != static_cast<size_t>(n)) {
+      PrintError("cannot write to standard output");
+      return 1;
+    }
+  }
+  if (std::fflush(stdout) != 0) {
+    PrintError("cannot write to standard output");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vexa::host

@@ -1,0 +1,71 @@
+#pragma once
+// The copying part of an extract: a few threads ("lanes"), each copying one file at a time
+// from a plug-in file handle into os::OutputFile (so a file appears under its final name only
+// when complete), with the progress display. The caller's thread walks the tree and opens
+// the handles (every call on an entry stays on that thread); each handle is then read and
+// destroyed by one lane only, so reading and writing run on several cores at once.
+// A failure is reported and the extract goes on.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+#include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/OwnedObjects.h"
+#include "tools/vexafs/output/Progress.h"
+
+namespace vexa::host {
+
+class CopyLanes {
+ public:
+  CopyLanes(Progress& progress, size_t lanes);
+  ~CopyLanes();
+  CopyLanes(const CopyLanes&) = delete;
+  CopyLanes& operator=(const CopyLanes&) = delete;
+
+  // Queues the copy of an open handle to the file name in folder (shown: the entry's path,
+  // for progress and messages), with the modification time to set when known. Waits while
+  // the lanes are busy. folderTime is held until the file is in place (or its copy failed or
+  // was dropped).
+  void Copy(OwnedHandle handle, const os::DestinationFolder& folder, std::string name, std::string shown,
+            std::optional<int64_t> modified, std::shared_ptr<const void> folderTime);
+
+  // Waits until every queued copy is done or, after an interruption, dropped; true when none
+  // failed.
+  bool Finish();
+
+ private:
+  struct Job {
+    OwnedHandle handle;  // null: stop
+    os::DestinationFolder folder;
+    std::string name;
+    std::string shown;
+    std::optional<int64_t> modified;
+    std::shared_ptr<const void> folderTime;
+  };
+  struct Lane {
+    std::deque<Job> jobs;
+    std::condition_variable changed;
+    std::thread thread;
+  };
+
+  void Push(Lane& lane, Job job);
+  void Run(Lane& lane);
+  void CopyOne(Job& job, ChunkBuffer& buffer);
+  void Fail(const std::string& message);
+
+  Progress& m_progress;
+  std::mutex m_mutex;  // guards the queues, m_failed and m_progress
+  bool m_failed = false;
+  std::vector<std::unique_ptr<Lane>> m_lanes;
+  size_t m_next = 0;
+  bool m_finished = false;
+};
+
+}  // namespace vexa::host

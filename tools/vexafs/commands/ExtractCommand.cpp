@@ -1,0 +1,180 @@
+// extract: the whole tree copied through the plug-in into a destination folder, as a host
+// puts it on a disc, with the modification times of the entries. This thread walks the tree
+// as the plug-in lists it (holding the listings of the folders on the current path only),
+// refuses unsafe names, makes the folders (each relative to its open parent, following no
+// link) and opens each file through the plug-in; CopyLanes copy the files. A folder's time
+// is set once its last file is in place and the walk has left it.
+#include <atomic>
+#include <memory>
+#include <optional>
+#include "tools/vexafs/commands/CommandSupport.h"
+#include "tools/vexafs/commands/CopyLanes.h"
+#include "tools/vexafs/output/EntryFormat.h"
+#include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FolderCycles.h"
+#include "tools/vexafs/commands/Interruption.h"
+#include "tools/vexafs/disk/NameSafety.h"
+#include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/host/StatusMeaning.h"
+#include "tools/vexafs/disk/SystemNames.h"
+
+namespace vexa::host {
+
+namespace {
+
+constexpr size_t kLanes = 3;
+
+// Sets a copied folder's modification time when the last holder lets go: the walk, once it
+// has left the folder, and each copy lane, once the file it writes there is in place.
+class FolderTime {
+ public:
+  FolderTime(const os::DestinationFolder& folder, std::optional<int64_t> modified, std::atomic<bool>& failed)
+      : m_folder(folder), m_modified(modified), m_failed(failed) {}
+  ~FolderTime() {
+    std::string error;
+    if (m_modified && !Interrupted() && !m_folder.SetModificationTime(*m_modified, error)) {
+      PrintError(error);
+      m_failed = true;
+    }
+  }
+  FolderTime(const FolderTime&) = delete;
+  FolderTime& operator=(const FolderTime&) = delete;
+
+ private:
+  os::DestinationFolder m_folder;  // held open until the time is set
+  std::optional<int64_t> m_modified;
+  std::atomic<bool>& m_failed;
+};
+
+class Extractor {
+ public:
+  Extractor(CopyLanes& lanes, const std::string& diskRoot) : m_lanes(lanes), m_cuts(diskRoot) {}
+
+  // Copies folder's children (depth 1 for the root's) into target, whose time becomes
+  // modified; false when interrupted.
+  bool CopyFolder(IVexaFileSystemEntry* folder, const os::DestinationFolder& target, std::optional<int64_t> modified,
+                  size_t depth = 1) {
+    const auto time = std::make_shared<FolderTime>(target, modified, m_failed);
+    const size_t parentLength = m_path.size();
+    IVexaFileSystemEntry* child = nullptr;
+    if (folder->GetFirstChild(&child) != StatusOk) return true;
+    while (child != nullptr) {
+      if (Interrupted()) {
+        folder->ReleaseChild(&child);
+        return false;
+      }
+      m_path.resize(parentLength);
+      if (parentLength > 0) m_path += '/';
+      const size_t nameStart = m_path.size();
+      os::AppendDiskName(m_path, child->GetName());
+      if (!CopyChild(child, target, parentLength, nameStart, time, depth)) {
+        folder->ReleaseChild(&child);
+        return false;
+      }
+      if (folder->GetNextChild(&child) != StatusOk) folder->ReleaseChild(&child);
+    }
+    m_path.resize(parentLength);
+    return true;
+  }
+
+  // The entry's modification time in seconds since 1970; none (reported) when the plug-in
+  // gives none or it cannot be represented.
+  std::optional<int64_t> Modified(IVexaFileSystemEntry* entry) {
+    FSDateTime time = {};
+    const FSStatus status = entry->GetModificationTime(&time);
+    int64_t seconds = 0;
+    if (status != StatusOk)
+      Fail(Shown(m_path) + ": no modification time from the plug-in: " + DescribeStatus(status));
+    else if (!ToUnixSeconds(time, seconds))
+      Fail(Shown(m_path) + ": modification time " + FormatTime(time) + " cannot be represented");
+    else
+      return seconds;
+    return std::nullopt;
+  }
+
+  bool failed() const { return m_failed; }
+
+ private:
+  void Fail(const std::string& message) {
+    PrintError(message);
+    m_failed = true;
+  }
+
+  // Copies child (at m_path: its folder's path is the first parentLength bytes, its name
+  // starts at nameStart) into target; false when interrupted.
+  bool CopyChild(IVexaFileSystemEntry* child, const os::DestinationFolder& target, size_t parentLength,
+                 size_t nameStart, const std::shared_ptr<FolderTime>& time, size_t depth) {
+    if (RefuseUnsafe(child, parentLength, nameStart)) return true;
+    const std::string name = m_path.substr(nameStart);
+    if (child->IsFolder() == 0) {
+      CopyFile(child, target, name, time);
+      return true;
+    }
+    std::string error;
+    os::DestinationFolder made;
+    if (!target.OpenChild(name, true, made, error)) {
+      Fail(error);
+      return true;
+    }
+    m_cuts.Folder(depth, m_path, true);
+    return CopyFolder(child, made, Modified(child), depth + 1);
+  }
+
+  // A name that would lead out of its folder is refused with everything below it.
+  bool RefuseUnsafe(IVexaFileSystemEntry* child, size_t parentLength, size_t nameStart) {
+    const char* reason = UnsafeNameReason(child->GetName());
+    if (reason == nullptr) return false;
+    const std::string folder = m_path.substr(0, parentLength);
+    Fail("unsafe name \"" + Shown(std::string_view(m_path).substr(nameStart)) + "\" in " +
+         (folder.empty() ? std::string("the root") : "\"" + Shown(folder) + "\"") + " (" + reason +
+         "): not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : ""));
+    return true;
+  }
+
+  void CopyFile(IVexaFileSystemEntry* entry, const os::DestinationFolder& target, const std::string& name,
+                const std::shared_ptr<FolderTime>& folder) {
+    const std::optional<int64_t> modified = Modified(entry);
+    FSStatus status = StatusOk;
+    OwnedHandle handle = OpenThroughPlugin(entry, status);
+    if (!handle) {
+      Fail(Shown(m_path) + ": cannot open through the plug-in: " + DescribeStatus(status));
+      return;
+    }
+    m_lanes.Copy(std::move(handle), target, name, m_path, modified, folder);
+  }
+
+  CopyLanes& m_lanes;
+  CutFolderNotes m_cuts;
+  std::string m_path;  // of the entry being copied, relative to the root
+  std::atomic<bool> m_failed{false};
+};
+
+}  // namespace
+
+int RunExtract(const CommonOptions& options, const std::string& folder, const std::string& destination) {
+  HostSession session;
+  if (!OpenFolder(options, folder, session)) return 1;
+  std::string error;
+  os::DestinationFolder target;
+  if (!target.Open(os::AbsolutePath(destination), true, error)) {
+    PrintError(error);
+    return 1;
+  }
+
+  WatchForInterruption();
+  Progress progress("extracted", os::StandardErrorIsTerminal());
+  CopyLanes lanes(progress, kLanes);
+  Extractor extractor(lanes, os::AbsolutePath(folder));
+  const bool walked = extractor.CopyFolder(session.root(), target, extractor.Modified(session.root()));
+  const bool written = lanes.Finish();
+  if (!walked || Interrupted()) {
+    PrintError("interrupted; the file being written was removed");
+    return 130;
+  }
+  progress.Finish();
+  return extractor.failed() || !written ? 1 : 0;
+}
+
+}  // namespace vexa::host

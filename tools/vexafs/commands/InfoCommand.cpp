@@ -1,0 +1,26 @@
+// info: where the plug-in was loaded from and what it says about itself.
+#include <cstdio>
+#include "tools/vexafs/commands/CommandSupport.h"
+#include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/host/TextConversion.h"
+
+namespace vexa::host {
+
+int RunInfo(const CommonOptions& options) {
+  HostSession session;
+  if (!session.Load(options.plugin)) {
+    PrintError(session.error());
+    return 1;
+  }
+  PluginLibrary& library = session.library();
+  const int32_t version = library.GetVersion();
+  std::printf("plugin:            %s\n", ShownMessage(library.path()).c_str());
+  std::printf("name:              %s\n", ShownMessage(Utf8(library.GetPluginName())).c_str());
+  std::printf("type:              %s\n", ShownMessage(Utf8(library.GetPluginType())).c_str());
+  std::printf("version:           %d.%d (0x%X)\n", version >> 16, version & 0xFFFF,
+              static_cast<unsigned>(version));
+  std::printf("interface version: %d\n", library.GetInterfaceVersion());
+  return 0;
+}
+
+}  // namespace vexa::host

@@ -1,0 +1,115 @@
+// ls and tree: the entries as the host sees them, printed as they are listed.
+#include <cstdio>
+#include "tools/vexafs/commands/CommandSupport.h"
+#include "tools/vexafs/output/EntryFormat.h"
+#include "tools/vexafs/host/FolderCycles.h"
+#include "tools/vexafs/output/JsonArrayOutput.h"
+#include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/host/TreeWalk.h"
+
+namespace vexa::host {
+
+namespace {
+
+struct TreeCounts {
+  uint64_t folders = 0;
+  uint64_t files = 0;
+  uint64_t bytes = 0;
+};
+
+void Count(const WalkStep& step, TreeCounts& counts) {
+  if (step.listing.IsFolder(step.index)) {
+    ++counts.folders;
+  } else {
+    ++counts.files;
+    counts.bytes += step.listing.Size(step.index);
+  }
+}
+
+// The branch lines of a tree, one entry at a time: the indent of each depth is kept, so a
+// line costs its own length only.
+class BranchPrinter {
+ public:
+  void Print(const WalkStep& step) {
+    if (m_marks.size() <= step.depth) m_marks.resize(step.depth + 1, 0);
+    m_indent.resize(m_marks[step.depth]);
+    m_line.assign(m_indent);
+    m_line += step.last ? "\u2514\u2500\u2500 " : "\u251c\u2500\u2500 ";
+    AppendShown(m_line, step.listing.Name(step.index));
+    m_line += '\n';
+    std::fwrite(m_line.data(), 1, m_line.size(), stdout);
+    if (step.listing.IsFolder(step.index)) {
+      m_indent += step.last ? "    " : "\u2502   ";
+      if (m_marks.size() <= step.depth + 1) m_marks.resize(step.depth + 2, 0);
+      m_marks[step.depth + 1] = m_indent.size();
+    }
+  }
+
+ private:
+  std::string m_indent;
+  std::vector<size_t> m_marks;  // [depth]: length of the indent of that depth's lines
+  std::string m_line;
+};
+
+}  // namespace
+
+int RunList(const CommonOptions& options, const std::string& folder, const std::string& path) {
+  HostSession session;
+  FoundEntry target;
+  if (!OpenEntry(options, folder, path, session, target)) return 1;
+  FolderListing listing;
+  if (target.info.isFolder) listing.Read(target.entry, InfoFields::All);
+  const auto shown = [&](size_t i) { return listing.Info(i, target.info.path.empty() ? std::string(listing.Name(i))
+                                                                                     : target.info.path + "/" + std::string(listing.Name(i))); };
+  if (options.json) {
+    JsonArrayOutput out;
+    if (target.info.isFolder)
+      for (size_t i = 0; i < listing.size(); ++i) out.Add(EntryJson(shown(i)));
+    else
+      out.Add(EntryJson(target.info));
+    out.Close();
+  } else {
+    std::printf("%s\n", ListingHeader().c_str());
+    if (target.info.isFolder)
+      for (size_t i = 0; i < listing.size(); ++i) std::printf("%s\n", ListingLine(shown(i)).c_str());
+    else
+      std::printf("%s\n", ListingLine(target.info).c_str());
+  }
+  return 0;
+}
+
+int RunTree(const CommonOptions& options, const std::string& folder) {
+  HostSession session;
+  if (!OpenFolder(options, folder, session)) return 1;
+  const EntryInfo root = ReadInfo(session.root(), std::string());
+  CutFolderNotes cuts(os::AbsolutePath(folder));
+  const auto noteCut = [&cuts](const WalkStep& step) {
+    if (step.listing.IsFolder(step.index))
+      cuts.Folder(step.depth, std::string(step.path), step.listing.IsSafe(step.index));
+  };
+  if (options.json) {
+    JsonArrayOutput out;
+    out.Add(EntryJson(root));
+    TreeWalk(InfoFields::All).Walk(session.root(), [&](const WalkStep& step) {
+      noteCut(step);
+      out.Add(EntryJson(step.listing.Info(step.index, step.path)));
+    });
+    out.Close();
+    return 0;
+  }
+  TreeCounts counts;
+  BranchPrinter branches;
+  std::printf("%s\n", Shown(root.name).c_str());
+  TreeWalk(InfoFields::Size).Walk(session.root(), [&](const WalkStep& step) {
+    noteCut(step);
+    Count(step, counts);
+    branches.Print(step);
+  });
+  std::printf("\n%llu folders, %llu files, %llu bytes (%s)\n",
+              static_cast<unsigned long long>(counts.folders), static_cast<unsigned long long>(counts.files),
+              static_cast<unsigned long long>(counts.bytes), HumanBytes(static_cast<double>(counts.bytes)).c_str());
+  return 0;
+}
+
+}  // namespace vexa::host

@@ -1,0 +1,312 @@
+#include "tools/vexafs/commands/TreeComparison.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include "tools/vexafs/output/EntryFormat.h"
+#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/StatusMeaning.h"
+#include "tools/vexafs/disk/SystemNames.h"
+
+namespace vexa::host {
+
+// Per folder on the current path: the plug-in's listing, and what has been compared of it.
+struct TreeComparison::Level {
+  FolderListing listing;
+  std::vector<bool> done;  // by position in listing
+};
+
+namespace {
+
+const char* KindName(os::Kind kind) {
+  switch (kind) {
+    case os::Kind::Folder: return "folder";
+    case os::Kind::File: return "file";
+    case os::Kind::Missing: return "missing";
+    default: return "special file";
+  }
+}
+
+const char* KindName(bool isFolder) { return isFolder ? "folder" : "file"; }
+
+std::string LocalTime(int64_t seconds) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  const std::tm* local = std::localtime(&time);
+  if (local == nullptr) return std::to_string(seconds) + " s since 1970";
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+  return text;
+}
+
+// Orders paths as the walk meets them: component by component, a folder before what it holds.
+bool WalkOrder(const std::string& a, bool aDiskOnly, const std::string& b, bool bDiskOnly) {
+  size_t i = 0, j = 0;
+  for (;;) {
+    const size_t aEnd = std::min(a.find('/', i), a.size());
+    const size_t bEnd = std::min(b.find('/', j), b.size());
+    const bool aLast = aEnd == a.size(), bLast = bEnd == b.size();
+    // The last component of a disk-only report comes after every other name of its folder.
+    const bool aAfter = aLast && aDiskOnly, bAfter = bLast && bDiskOnly;
+    if (aAfter != bAfter) return bAfter;
+    const int order = std::string_view(a).substr(i, aEnd - i).compare(std::string_view(b).substr(j, bEnd - j));
+    if (order != 0) return order < 0;
+    if (aLast || bLast) return aLast && !bLast;
+    i = aEnd + 1;
+    j = bEnd + 1;
+  }
+}
+
+}  // namespace
+
+TreeComparison::TreeComparison(Progress& progress, ContentSink* sink) : m_progress(progress), m_sink(sink) {}
+TreeComparison::~TreeComparison() = default;
+
+void TreeComparison::Report(std::string problem, std::string plugin, std::string disk, FSStatus status,
+                            bool diskOnly) {
+  Reported reported;
+  reported.difference.path = m_path.empty() ? "." : m_path;
+  reported.difference.problem = std::move(problem);
+  reported.difference.plugin = std::move(plugin);
+  reported.difference.disk = std::move(disk);
+  reported.difference.status = status;
+  reported.diskOnly = diskOnly;
+  m_reported.push_back(std::move(reported));
+}
+
+std::vector<Difference> TreeComparison::SortedDifferences() const {
+  std::vector<const Reported*> order;
+  for (const Reported& reported : m_reported) order.push_back(&reported);
+  std::stable_sort(order.begin(), order.end(), [](const Reported* a, const Reported* b) {
+    const std::string& pa = a->difference.path == "." ? std::string() : a->difference.path;
+    const std::string& pb = b->difference.path == "." ? std::string() : b->difference.path;
+    return WalkOrder(pa, a->diskOnly, pb, b->diskOnly);
+  });
+  std::vector<Difference> differences;
+  for (const Reported* reported : order) differences.push_back(reported->difference);
+  return differences;
+}
+
+void TreeComparison::EnterChild(size_t parentLength, std::string_view name) {
+  m_path.resize(parentLength);
+  if (parentLength > 0) m_path += '/';
+  m_path += name;
+}
+
+void TreeComparison::Compare(IVexaFileSystemEntry* root, const std::string& diskPath) {
+  m_path.clear();
+  const bool isFolder = root->IsFolder() != 0;
+  EntryTime modified;
+  modified.status = root->GetModificationTime(&modified.value);
+  const os::DiskEntry disk = os::Describe(diskPath);
+  if (disk.kind != os::Kind::Folder || !isFolder) {
+    Report("kind differs", KindName(isFolder), KindName(disk.kind));
+    return;
+  }
+  CompareTime(modified, disk);
+  m_cycles.Enter(diskPath, m_path);
+  CompareFolder(root, diskPath, 0);
+  m_cycles.Leave();
+}
+
+void TreeComparison::CompareFolder(IVexaFileSystemEntry* folder, const std::string& diskPath, size_t depth) {
+  if (m_levels.size() <= depth) m_levels.push_back(std::make_unique<Level>());
+  Level& level = *m_levels[depth];
+  FolderListing& listing = level.listing;
+  listing.Read(folder, InfoFields::SizeAndModified, true);
+  level.done.assign(listing.size(), false);
+  const size_t parentLength = m_path.size();
+  for (size_t i = 1; i < listing.size(); ++i) {
+    if (listing.Name(i) != listing.Name(i - 1)) continue;
+    EnterChild(parentLength, listing.Name(i));
+    Report("listed more than once by the plug-in");
+    level.done[i] = true;
+  }
+  for (size_t i = 0; i < listing.size(); ++i) {
+    if (level.done[i] || !listing.IsFolder(i)) continue;
+    level.done[i] = true;
+    EnterChild(parentLength, listing.Name(i));
+    const std::string childDisk = os::Join(diskPath, std::string(listing.Name(i)));
+    if (CompareEntry(listing, i, os::Describe(childDisk))) CompareSubfolder(listing, i, childDisk, depth);
+  }
+  m_path.resize(parentLength);
+  if (listing.filesCloned())
+    CompareClonedFiles(level, diskPath);
+  else
+    CompareListedFiles(folder, level, diskPath);
+  m_path.resize(parentLength);
+  ReportDiskOnly(listing, diskPath);
+  m_path.resize(parentLength);
+}
+
+void TreeComparison::CompareClonedFiles(Level& level, const std::string& diskPath) {
+  const FolderListing& listing = level.listing;
+  const size_t parentLength = m_path.size();
+  for (size_t i = 0; i < listing.size(); ++i) {
+    if (level.done[i]) continue;
+    level.done[i] = true;
+    EnterChild(parentLength, listing.Name(i));
+    CompareFile(listing.Entry(i), listing, i, os::Join(diskPath, std::string(listing.Name(i))));
+  }
+}
+
+// Without clones the files are opened through a second listing; those that the plug-in no
+// longer lists are still compared with the disk as it first showed them.
+void TreeComparison::CompareListedFiles(IVexaFileSystemEntry* folder, Level& level, const std::string& diskPath) {
+  const FolderListing& listing = level.listing;
+  const size_t parentLength = m_path.size();
+  std::string name;
+  IVexaFileSystemEntry* child = nullptr;
+  if (folder->GetFirstChild(&child) == StatusOk) {
+    while (child != nullptr) {
+      name.clear();
+      os::AppendDiskName(name, child->GetName());
+      const size_t i = listing.Find(name);
+      if (i < listing.size() && !level.done[i] && !listing.IsFolder(i)) {
+        level.done[i] = true;
+        EnterChild(parentLength, name);
+        CompareFile(child, listing, i, os::Join(diskPath, name));
+      }
+      if (folder->GetNextChild(&child) != StatusOk) folder->ReleaseChild(&child);
+    }
+  }
+  for (size_t i = 0; i < listing.size(); ++i) {
+    if (level.done[i]) continue;
+    EnterChild(parentLength, listing.Name(i));
+    if (CompareEntry(listing, i, os::Describe(os::Join(diskPath, std::string(listing.Name(i))))))
+      Report("no longer listed by the plug-in", KindName(false));
+  }
+}
+
+void TreeComparison::CompareSubfolder(const FolderListing& listing, size_t i, const std::string& diskPath,
+                                      size_t depth) {
+  IVexaFileSystemEntry* folder = listing.Entry(i);
+  if (const std::optional<std::string> ancestor = m_cycles.Enter(diskPath, m_path)) {
+    NoteCut(m_path, *ancestor);
+    IVexaFileSystemEntry* child = nullptr;
+    if (folder->GetFirstChild(&child) == StatusOk && child != nullptr) {
+      folder->ReleaseChild(&child);
+      Report("a folder that is its own ancestor is listed with children");
+    }
+    return;
+  }
+  CompareFolder(folder, diskPath, depth + 1);
+  m_cycles.Leave();
+}
+
+bool TreeComparison::CompareEntry(const FolderListing& listing, size_t i, const os::DiskEntry& disk) {
+  const bool isFolder = listing.IsFolder(i);
+  if (disk.kind == os::Kind::Missing) {
+    Report("shown by the plug-in but not on disk", KindName(isFolder));
+    return false;
+  }
+  if (disk.kind != (isFolder ? os::Kind::Folder : os::Kind::File)) {
+    Report("kind differs", KindName(isFolder), KindName(disk.kind));
+    return false;
+  }
+  CompareTime(listing.Modified(i), disk);
+  if (!isFolder && listing.Size(i) != disk.size)
+    Report("size differs", std::to_string(listing.Size(i)), std::to_string(disk.size));
+  return true;
+}
+
+void TreeComparison::CompareFile(IVexaFileSystemEntry* entry, const FolderListing& listing, size_t i,
+                                 const std::string& diskPath) {
+  const os::DiskEntry disk = os::Describe(diskPath);
+  if (disk.kind == os::Kind::Other) {
+    CompareSpecial(listing, i, disk);
+  } else {
+    if (!CompareEntry(listing, i, disk)) return;
+    CompareContent(entry, disk, diskPath);
+  }
+  m_progress.FileDone(m_path);
+}
+
+// A FIFO, socket or device is shown as a file of size 0 that cannot be opened; neither side
+// opens it (an open could block), and it has no content for the manifest.
+void TreeComparison::CompareSpecial(const FolderListing& listing, size_t i, const os::DiskEntry& disk) {
+  CompareTime(listing.Modified(i), disk);
+  if (listing.Size(i) != 0) Report("size differs", std::to_string(listing.Size(i)), "0 (a special file)");
+}
+
+void TreeComparison::CompareTime(const EntryTime& time, const os::DiskEntry& disk) {
+  if (time.status != StatusOk) {
+    Report("no modification time from the plug-in", std::string(), LocalTime(disk.modified), time.status);
+    return;
+  }
+  int64_t seconds = 0;
+  if (!ToUnixSeconds(time.value, seconds) || seconds != disk.modified)
+    Report("modification time differs", FormatTime(time.value), LocalTime(disk.modified));
+}
+
+void TreeComparison::ReportDiskOnly(const FolderListing& listing, const std::string& diskPath) {
+  std::vector<std::string> diskOnly;
+  std::string error;
+  const bool listed = os::ForEachName(diskPath, error, [&](std::string_view name) {
+    if (listing.Find(name) == listing.size()) diskOnly.emplace_back(name);
+  });
+  if (!listed) {
+    Report("cannot list on disk", std::string(), error);
+    return;
+  }
+  std::sort(diskOnly.begin(), diskOnly.end());
+  const size_t parentLength = m_path.size();
+  for (const std::string& name : diskOnly) {
+    EnterChild(parentLength, name);
+    Report("on disk but not shown by the plug-in", std::string(),
+           KindName(os::Describe(os::Join(diskPath, name)).kind), StatusOk, true);
+  }
+}
+
+void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskEntry& disk,
+                                    const std::string& diskPath) {
+  FSStatus status = StatusOk;
+  OwnedHandle handle = OpenThroughPlugin(entry, status);
+  if (!handle) Report("cannot open through the plug-in", std::string(), std::string(), status);
+  os::InputFile file;
+  std::string error;
+  // An empty file is not opened on disk: its content is known, and in the Windows build a
+  // FIFO or socket looks like one.
+  const bool diskEmpty = disk.size == 0;
+  bool diskOpen = diskEmpty || file.Open(diskPath, error);
+  if (!diskOpen) Report("cannot open on disk", std::string(), error);
+  if (!handle) return;
+  if (m_sink != nullptr) m_sink->Begin(m_path);
+  else if (!diskOpen) return;
+
+  uint64_t offset = 0;
+  bool differs = false;
+  for (;;) {
+    const int64_t got = ReadFull(handle.get(), m_pluginBuffer.data(), m_pluginBuffer.size(), status);
+    if (got < 0) {
+      Report("read through the plug-in failed at byte " + std::to_string(offset), std::string(), std::string(), status);
+      if (m_sink != nullptr) m_sink->End(false);
+      return;
+    }
+    if (m_sink != nullptr) m_sink->Data(m_pluginBuffer.data(), static_cast<size_t>(got));
+    if (diskOpen && !differs) {
+      const int64_t want = diskEmpty ? 0 : ReadFull(file, m_diskBuffer.data(), m_diskBuffer.size(), error);
+      if (want < 0) {
+        Report("read on disk failed at byte " + std::to_string(offset), std::string(), error);
+        diskOpen = false;
+      } else if (got != want || std::memcmp(m_pluginBuffer.data(), m_diskBuffer.data(), static_cast<size_t>(got)) != 0) {
+        const size_t common = static_cast<size_t>(got < want ? got : want);
+        size_t at = 0;
+        while (at < common && m_pluginBuffer[at] == m_diskBuffer[at]) ++at;
+        const std::string where = std::to_string(offset + at);
+        if (at < common)
+          Report("contents differ at byte " + where);
+        else
+          Report("contents end differently", (got < want ? "ends at byte " + where : std::string()),
+                 (want < got ? "ends at byte " + where : std::string()));
+        differs = true;
+      }
+    }
+    m_progress.AddBytes(static_cast<uint64_t>(got));
+    offset += static_cast<uint64_t>(got);
+    // A short chunk is the end: ReadFull has seen the plug-in's end-of-file read.
+    if (static_cast<size_t>(got) < m_pluginBuffer.size() || (m_sink == nullptr && (differs || !diskOpen))) break;
+  }
+  if (m_sink != nullptr) m_sink->End(true);
+}
+
+}  // namespace vexa::host

@@ -1,0 +1,86 @@
+#pragma once
+// Compares what the plug-in shows with the disk, read through the system's own interfaces:
+// names, kinds, sizes, modification times and contents byte for byte. Folder by folder: the
+// plug-in's listing of a folder is read first, then its subfolders are compared, then its
+// files (each looked up on disk and read through both sides), then the names that only the
+// disk has, so a change made on disk after the plug-in listed a folder is reported too. Only
+// the listings of the folders on the current path are held; a folder with more files than
+// the listing clones is listed through the plug-in a second time to open them. Every
+// difference and every entry that cannot be opened is recorded. Folders that lead back to one
+// of their ancestors are cut (noted, not followed); special files (FIFOs, sockets, devices)
+// and empty files are never opened on disk, so nothing blocks.
+
+#include <memory>
+#include <string>
+#include <vector>
+#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FolderCycles.h"
+#include "tools/vexafs/host/FolderListing.h"
+#include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/output/Progress.h"
+
+namespace vexa::host {
+
+struct Difference {
+  std::string path;
+  std::string problem;  // "size differs", "cannot open through the plug-in", ...
+  std::string plugin;   // what the plug-in showed, when it showed something
+  std::string disk;     // what the disk holds, when it could be read
+  FSStatus status = StatusOk;  // the plug-in's status, when the problem is a plug-in failure
+};
+
+// Receives each file's content as the plug-in delivers it, in order, then its end.
+class ContentSink {
+ public:
+  virtual ~ContentSink() = default;
+  virtual void Begin(const std::string& path) = 0;
+  virtual void Data(const char* bytes, size_t count) = 0;
+  virtual void End(bool complete) = 0;
+};
+
+class TreeComparison {
+ public:
+  // sink may be null; when set, every file is read through the plug-in to its end.
+  TreeComparison(Progress& progress, ContentSink* sink);
+  ~TreeComparison();
+
+  // Compares the tree below root with the folder at diskPath.
+  void Compare(IVexaFileSystemEntry* root, const std::string& diskPath);
+  // The differences in the tree's name order (an entry's before those of its children, the
+  // names only the disk has after the rest of their folder).
+  std::vector<Difference> SortedDifferences() const;
+
+ private:
+  struct Level;  // the state of one folder on the current path
+  struct Reported {
+    Difference difference;
+    bool diskOnly;  // sorts after the other entries of its folder
+  };
+
+  void CompareFolder(IVexaFileSystemEntry* folder, const std::string& diskPath, size_t depth);
+  void CompareClonedFiles(Level& level, const std::string& diskPath);
+  void CompareListedFiles(IVexaFileSystemEntry* folder, Level& level, const std::string& diskPath);
+  // Kind and time of child i against the disk; false when it cannot be compared further.
+  bool CompareEntry(const FolderListing& listing, size_t i, const os::DiskEntry& disk);
+  // Child i, a folder that agrees with the disk: compared below unless it is cut.
+  void CompareSubfolder(const FolderListing& listing, size_t i, const std::string& diskPath, size_t depth);
+  void CompareFile(IVexaFileSystemEntry* entry, const FolderListing& listing, size_t i, const std::string& diskPath);
+  void CompareSpecial(const FolderListing& listing, size_t i, const os::DiskEntry& disk);
+  void CompareTime(const EntryTime& time, const os::DiskEntry& disk);
+  void CompareContent(IVexaFileSystemEntry* entry, const os::DiskEntry& disk, const std::string& diskPath);
+  void ReportDiskOnly(const FolderListing& listing, const std::string& diskPath);
+  void EnterChild(size_t parentLength, std::string_view name);
+  void Report(std::string problem, std::string plugin = std::string(), std::string disk = std::string(),
+              FSStatus status = StatusOk, bool diskOnly = false);
+
+  Progress& m_progress;
+  ContentSink* m_sink;
+  ChunkBuffer m_pluginBuffer;
+  ChunkBuffer m_diskBuffer;
+  std::vector<std::unique_ptr<Level>> m_levels;  // [depth]
+  std::string m_path;  // of the entry being compared, relative to the root
+  std::vector<Reported> m_reported;
+  FolderCycles m_cycles;
+};
+
+}  // namespace vexa::host

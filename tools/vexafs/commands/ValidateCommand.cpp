@@ -1,0 +1,115 @@
+// validate: does the plug-in show exactly what is on disk? Each folder is read through the
+// plug-in first, then compared with the disk read through the system's own interfaces, so a
+// change made after the plug-in showed an entry is reported too.
+#include <cstdio>
+#include <memory>
+#include "tools/vexafs/commands/CommandSupport.h"
+#include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/output/JsonArrayOutput.h"
+#include "tools/vexafs/output/ManifestLine.h"
+#include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/disk/Sha256.h"
+#include "tools/vexafs/host/StatusMeaning.h"
+#include "tools/vexafs/commands/TreeComparison.h"
+#include <nlohmann/json.hpp>
+
+namespace vexa::host {
+
+namespace {
+
+// Writes `sha256sum -c` lines of the content the plug-in delivers to the manifest file, a
+// block at a time; the file appears under its name once complete.
+class ManifestSink : public ContentSink {
+ public:
+  bool Create(const std::string& path) { return Check(m_file.Create(os::AbsolutePath(path), m_error)); }
+  void Begin(const std::string& path) override {
+    m_path = path;
+    m_hash = std::make_unique<Sha256>();
+  }
+  void Data(const char* bytes, size_t count) override { m_hash->Update(bytes, count); }
+  void End(bool complete) override {
+    if (complete) m_text += ManifestLine(m_hash->HexDigest(), m_path);
+    m_hash.reset();
+    if (m_text.size() >= kBlock) Flush();
+  }
+  // Writes the rest and puts the file in place; false (reported) on a failure.
+  bool Commit() {
+    Flush();
+    return m_failed ? false : Check(m_file.Commit(std::nullopt, m_error));
+  }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+
+  void Flush() {
+    if (!m_failed && !m_text.empty()) Check(m_file.Write(m_text.data(), m_text.size(), m_error));
+    m_text.clear();
+  }
+  bool Check(bool ok) {
+    if (!ok && !m_failed) {
+      PrintError(m_error);
+      m_failed = true;
+    }
+    return ok;
+  }
+
+  os::OutputFile m_file;
+  std::string m_error;
+  bool m_failed = false;
+  std::string m_path;
+  std::unique_ptr<Sha256> m_hash;
+  std::string m_text;
+};
+
+std::string DifferenceLine(const Difference& difference) {
+  std::string line = Shown(difference.path) + ": " + difference.problem;
+  if (!difference.plugin.empty() || !difference.disk.empty())
+    line += " (plug-in: " + (difference.plugin.empty() ? "-" : ShownMessage(difference.plugin)) +
+            "; disk: " + (difference.disk.empty() ? "-" : ShownMessage(difference.disk)) + ")";
+  if (difference.status != StatusOk) line += ": " + DescribeStatus(difference.status);
+  return line;
+}
+
+nlohmann::json DifferenceJson(const Difference& difference) {
+  nlohmann::json object;
+  object["path"] = difference.path;
+  object["problem"] = difference.problem;
+  object["plugin"] = difference.plugin.empty() ? nlohmann::json() : nlohmann::json(difference.plugin);
+  object["disk"] = difference.disk.empty() ? nlohmann::json() : nlohmann::json(difference.disk);
+  if (difference.status != StatusOk) {
+    object["status"] = difference.status;
+    object["meaning"] = StatusMeaning(difference.status);
+  }
+  return object;
+}
+
+}  // namespace
+
+int RunValidate(const CommonOptions& options, const std::string& folder, const std::string& manifest) {
+  HostSession session;
+  if (!OpenFolder(options, folder, session)) return 1;
+  std::fprintf(stderr, "comparing what the plug-in shows with the disk, folder by folder\n");
+
+  ManifestSink sink;
+  if (!manifest.empty() && !sink.Create(manifest)) return 1;
+  Progress progress("checked", os::StandardErrorIsTerminal());
+  TreeComparison comparison(progress, manifest.empty() ? nullptr : &sink);
+  comparison.Compare(session.root(), os::AbsolutePath(folder));
+  progress.Finish();
+
+  const std::vector<Difference> differences = comparison.SortedDifferences();
+  if (options.json) {
+    JsonArrayOutput out;
+    for (const Difference& difference : differences) out.Add(DifferenceJson(difference));
+    out.Close();
+  } else {
+    for (const Difference& difference : differences) std::printf("%s\n", DifferenceLine(difference).c_str());
+    std::printf("%s\n", differences.empty() ? "the plug-in agrees with the disk"
+                                            : (std::to_string(differences.size()) + " differences").c_str());
+  }
+  if (!manifest.empty() && !sink.Commit()) return 1;
+  return differences.empty() ? 0 : 1;
+}
+
+}  // namespace vexa::host

@@ -1,0 +1,27 @@
+#pragma once
+// The system's own rules for names, where the two builds differ: posix/SystemNames.cpp and
+// windows/SystemNames.cpp.
+
+#include <string>
+#include "tools/vexafs/host/TextConversion.h"
+
+namespace vexa::host::os {
+
+// Characters that turn a name into a drive, stream or device path on this system ("" when
+// none does).
+extern const char* const kDriveOrStreamMarks;
+
+// The plug-in's UTF-16 name as the disk spells it, appended to out, in the tool's strings (UTF-8 where the
+// disk's name is text). Natively this undoes the Win32 layer's mapping: bytes that are not
+// UTF-8 and the characters Win32 forbids come back as the disk's own bytes.
+void AppendDiskName(std::string& out, const wchar16* pluginName);
+inline std::string DiskName(const wchar16* pluginName) {
+  std::string name;
+  AppendDiskName(name, pluginName);
+  return name;
+}
+
+// A path of the disk (the tool's strings) as the plug-in is handed it.
+WideText PluginPath(const std::string& diskPath);
+
+}  // namespace vexa::host::os

@@ -1,0 +1,161 @@
+// The destination natively: every folder an open descriptor, every entry made relative to
+// it with O_NOFOLLOW / AT_SYMLINK_NOFOLLOW, so that a link inside the destination is never
+// followed.
+#include "tools/vexafs/disk/Destination.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+namespace vexa::host::os {
+
+struct DestinationFolder::Handle {
+  explicit Handle(int fd) : fd(fd) {}
+  ~Handle() { close(fd); }
+  int fd;
+};
+
+namespace {
+
+std::string Reason(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+// Every folder on the way down is held open, one descriptor per level: a deep tree needs
+// more than the usual soft limit, so it is raised to the hard one.
+void AllowOneDescriptorPerLevel() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+std::string Below(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+}  // namespace
+
+bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
+  AllowOneDescriptorPerLevel();
+  if (create && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+    error = Reason(path);
+    return false;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = Reason(path);
+    return false;
+  }
+  m_handle = std::make_shared<Handle>(fd);
+  m_path = path;
+  return true;
+}
+
+bool DestinationFolder::OpenChild(const std::string& name, bool create, DestinationFolder& child,
+                                  std::string& error) const {
+  const std::string shown = Below(m_path, name);
+  if (create && mkdirat(m_handle->fd, name.c_str(), 0755) != 0 && errno != EEXIST) {
+    error = Reason(shown);
+    return false;
+  }
+  const int fd = openat(m_handle->fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENOTDIR)
+      error = shown + ": exists and is not a folder (a link there is not followed)";
+    else
+      error = Reason(shown);
+    return false;
+  }
+  child.m_handle = std::make_shared<Handle>(fd);
+  child.m_path = shown;
+  return true;
+}
+
+bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error) const {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified), 0}};
+  if (futimens(m_handle->fd, times) == 0) return true;
+  error = Reason(m_path);
+  return false;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Discard() {
+  if (m_handle >= 0) {
+    close(static_cast<int>(m_handle));
+    m_handle = -1;
+  }
+  if (!m_temporary.empty()) unlinkat(m_folder.m_handle->fd, m_temporary.c_str(), 0);
+  m_temporary.clear();
+}
+
+bool OutputFile::Create(const DestinationFolder& folder, const std::string& name, std::string& error) {
+  Discard();
+  m_folder = folder;
+  m_final = name;
+  const std::string temporary = TemporaryName(name, static_cast<unsigned long>(getpid()));
+  const int dir = folder.m_handle->fd;
+  // A leftover of that name (a file, or a link planted there) is removed, not followed.
+  if (unlinkat(dir, temporary.c_str(), 0) != 0 && errno != ENOENT) {
+    error = Reason(Below(folder.m_path, temporary));
+    return false;
+  }
+  const int fd = openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = Reason(Below(folder.m_path, temporary));
+    return false;
+  }
+  m_handle = fd;
+  m_temporary = temporary;
+  return true;
+}
+
+bool OutputFile::Create(const std::string& finalPath, std::string& error) {
+  const size_t slash = finalPath.find_last_of('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : finalPath.substr(0, slash);
+  DestinationFolder folder;
+  return folder.Open(parent, false, error) &&
+         Create(folder, slash == std::string::npos ? finalPath : finalPath.substr(slash + 1), error);
+}
+
+bool OutputFile::Write(const void* data, size_t count, std::string& error) {
+  const char* bytes = static_cast<const char*>(data);
+  while (count > 0) {
+    const ssize_t n = write(static_cast<int>(m_handle), bytes, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = Reason(Below(m_folder.m_path, m_temporary));
+      return false;
+    }
+    bytes += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
+  const std::string shown = Below(m_folder.m_path, m_temporary);
+  const int fd = static_cast<int>(m_handle);
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified.value_or(0)), 0}};
+  if (modified && futimens(fd, times) != 0) {
+    error = Reason(shown);
+    return false;
+  }
+  m_handle = -1;
+  if (close(fd) != 0) {
+    error = Reason(shown);
+    return false;
+  }
+  const int dir = m_folder.m_handle->fd;
+  if (renameat(dir, m_temporary.c_str(), dir, m_final.c_str()) != 0) {
+    error = Reason(Below(m_folder.m_path, m_final));
+    return false;
+  }
+  m_temporary.clear();
+  return true;
+}
+
+}  // namespace vexa::host::os

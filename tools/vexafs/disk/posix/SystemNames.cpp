@@ -1,0 +1,31 @@
+// Names natively: the plug-in's Win32 layer carries every POSIX name byte for byte in
+// UTF-16 (see platform/posix/NameMapping.cpp); the tool uses the same mapping in reverse so
+// that it shows, compares and creates the disk's own names.
+#include "tools/vexafs/disk/SystemNames.h"
+
+#include "platform/posix/PosixPath.h"
+
+namespace vexa::host::os {
+
+const char* const kDriveOrStreamMarks = "";
+
+void AppendDiskName(std::string& out, const wchar16* pluginName) {
+  if (pluginName == nullptr) return;
+  const std::u16string_view wide(reinterpret_cast<const char16_t*>(pluginName),
+                                 std::char_traits<wchar16>::length(pluginName));
+  // One buffer per thread for the conversion, so that a name costs no allocation of its own.
+  thread_local std::string bytes;
+  // A plug-in that does not use the layer's mapping (a ':' as it is, a lone surrogate) is
+  // read as plain UTF-16.
+  if (posix::WideNameToPosix(wide, bytes))
+    out += bytes;
+  else
+    AppendUtf8(out, pluginName);
+}
+
+WideText PluginPath(const std::string& diskPath) {
+  const std::u16string wide = posix::PosixNameToWide(diskPath);
+  return WideText(wide.begin(), wide.end());
+}
+
+}  // namespace vexa::host::os

@@ -1,0 +1,227 @@
+// The destination in the Windows build: every path is the verbatim (\\?\) form of the
+// destination's real path plus checked names, so the system applies no path rules to it,
+// and every object opened or created there is checked for the path it really has: a link
+// or junction inside the destination is refused, never followed.
+#include "tools/vexafs/disk/Destination.h"
+
+#include "tools/vexafs/disk/windows/SystemCalls.h"
+
+namespace vexa::host::os {
+
+struct DestinationFolder::Handle {
+  std::wstring verbatim;  // the folder's real path, \\?\ form
+};
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+class ScopedHandle {
+ public:
+  explicit ScopedHandle(HANDLE handle) : m_handle(handle) {}
+  ~ScopedHandle() {
+    if (valid()) CloseHandle(m_handle);
+  }
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+  bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return m_handle; }
+
+ private:
+  HANDLE m_handle;
+};
+
+// The path the system has for an open object, in verbatim form; empty when unknown.
+std::wstring RealPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return std::wstring();
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(n + 1);
+  }
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                              TRUE) == CSTR_EQUAL;
+}
+
+// An object opened at verbatim must be that very path: no link was followed to reach it.
+bool IsWhereExpected(HANDLE handle, const std::wstring& verbatim) { return SamePath(RealPath(handle), verbatim); }
+
+std::string Below(const std::string& folder, const std::string& name) {
+  return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
+}
+
+}  // namespace
+
+bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
+  const std::wstring wide = Wide(path);
+  if (create && !CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    error = Reason(path);
+    return false;
+  }
+  ScopedHandle folder(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!folder.valid() || !GetFileInformationByHandle(folder.get(), &information)) {
+    error = Reason(path);
+    return false;
+  }
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    error = path + ": not a folder";
+    return false;
+  }
+  auto handle = std::make_shared<Handle>();
+  handle->verbatim = RealPath(folder.get());
+  if (handle->verbatim.empty()) {
+    error = Reason(path);
+    return false;
+  }
+  if (handle->verbatim.back() == L'\\') handle->verbatim.pop_back();  // a drive root
+  m_handle = std::move(handle);
+  m_path = path;
+  return true;
+}
+
+bool DestinationFolder::OpenChild(const std::string& name, bool create, DestinationFolder& child,
+                                  std::string& error) const {
+  const std::string shown = Below(m_path, name);
+  const std::wstring verbatim = m_handle->verbatim + L"\\" + Wide(name);
+  if (create && !CreateDirectoryW(verbatim.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    error = GetLastError() == ERROR_INVALID_NAME
+                ? shown + ": a name this system cannot create: " + SystemMessage(ERROR_INVALID_NAME)
+                : Reason(shown);
+    return false;
+  }
+  ScopedHandle folder(CreateFileW(verbatim.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!folder.valid() || !GetFileInformationByHandle(folder.get(), &information)) {
+    error = Reason(shown);
+    return false;
+  }
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !IsWhereExpected(folder.get(), verbatim)) {
+    error = shown + ": exists and is not a folder (a link there is not followed)";
+    return false;
+  }
+  auto handle = std::make_shared<Handle>();
+  handle->verbatim = verbatim;
+  child.m_handle = std::move(handle);
+  child.m_path = shown;
+  return true;
+}
+
+bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error) const {
+  ScopedHandle folder(CreateFileW(m_handle->verbatim.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr));
+  if (!folder.valid()) {
+    error = Reason(m_path);
+    return false;
+  }
+  if (!IsWhereExpected(folder.get(), m_handle->verbatim)) {
+    error = m_path + ": no longer the folder that was made (a link there is not followed)";
+    return false;
+  }
+  const FILETIME time = ToFileTime(modified);
+  if (SetFileTime(folder.get(), nullptr, nullptr, &time)) return true;
+  error = Reason(m_path);
+  return false;
+}
+
+namespace {
+HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+}  // namespace
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Discard() {
+  if (m_handle != -1) {
+    CloseHandle(AsHandle(m_handle));
+    m_handle = -1;
+  }
+  if (!m_temporary.empty()) DeleteFileW((m_folder.m_handle->verbatim + L"\\" + Wide(m_temporary)).c_str());
+  m_temporary.clear();
+}
+
+bool OutputFile::Create(const DestinationFolder& folder, const std::string& name, std::string& error) {
+  Discard();
+  m_folder = folder;
+  m_final = name;
+  const std::string temporary = TemporaryName(name, GetCurrentProcessId());
+  const std::string shown = Below(folder.m_path, temporary);
+  const std::wstring verbatim = folder.m_handle->verbatim + L"\\" + Wide(temporary);
+  DeleteFileW(verbatim.c_str());  // a leftover, or a link planted there: the link itself goes
+  HANDLE file = CreateFileW(verbatim.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = GetLastError() == ERROR_INVALID_NAME
+                ? Below(folder.m_path, name) + ": a name this system cannot create: " + SystemMessage(ERROR_INVALID_NAME)
+                : Reason(shown);
+    return false;
+  }
+  m_handle = reinterpret_cast<intptr_t>(file);
+  m_temporary = temporary;
+  if (!IsWhereExpected(file, verbatim)) {
+    error = shown + ": not created inside its folder";
+    Discard();
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::Create(const std::string& finalPath, std::string& error) {
+  const size_t slash = finalPath.find_last_of("\\/");
+  DestinationFolder folder;
+  if (slash == std::string::npos) return folder.Open(".", false, error) && Create(folder, finalPath, error);
+  const std::string parent = finalPath.substr(0, slash == 2 && finalPath[1] == ':' ? 3 : slash);
+  return folder.Open(parent, false, error) && Create(folder, finalPath.substr(slash + 1), error);
+}
+
+bool OutputFile::Write(const void* data, size_t count, std::string& error) {
+  const char* bytes = static_cast<const char*>(data);
+  while (count > 0) {
+    const DWORD chunk = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
+    DWORD written = 0;
+    if (!WriteFile(AsHandle(m_handle), bytes, chunk, &written, nullptr)) {
+      error = Reason(Below(m_folder.m_path, m_temporary));
+      return false;
+    }
+    bytes += written;
+    count -= written;
+  }
+  return true;
+}
+
+bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
+  const std::string shown = Below(m_folder.m_path, m_temporary);
+  const FILETIME time = ToFileTime(modified.value_or(0));
+  if (modified && !SetFileTime(AsHandle(m_handle), nullptr, nullptr, &time)) {
+    error = Reason(shown);
+    return false;
+  }
+  HANDLE file = AsHandle(m_handle);
+  m_handle = -1;
+  if (!CloseHandle(file)) {
+    error = Reason(shown);
+    return false;
+  }
+  const std::wstring& folder = m_folder.m_handle->verbatim;
+  if (!MoveFileExW((folder + L"\\" + Wide(m_temporary)).c_str(), (folder + L"\\" + Wide(m_final)).c_str(),
+                   MOVEFILE_REPLACE_EXISTING)) {
+    error = Reason(Below(m_folder.m_path, m_final));
+    return false;
+  }
+  m_temporary.clear();
+  return true;
+}
+
+}  // namespace vexa::host::os

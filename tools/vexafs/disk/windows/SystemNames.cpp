@@ -1,0 +1,13 @@
+// Names in the Windows build: the system's names are UTF-16, the tool's strings UTF-8.
+#include "tools/vexafs/disk/SystemNames.h"
+
+namespace vexa::host::os {
+
+// "C:x" names a drive's folder and "x:stream" a stream of file x.
+const char* const kDriveOrStreamMarks = ":";
+
+void AppendDiskName(std::string& out, const wchar16* pluginName) { AppendUtf8(out, pluginName); }
+
+WideText PluginPath(const std::string& diskPath) { return Utf16(diskPath); }
+
+}  // namespace vexa::host::os

@@ -1,0 +1,49 @@
+#include "tools/vexafs/host/FolderCycles.h"
+
+#include <cstdio>
+#include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/output/EscapedText.h"
+
+namespace vexa::host {
+
+std::optional<std::string> FolderCycles::Enter(const std::string& diskPath, const std::string& path) {
+  Ancestor self;
+  self.path = path;
+  self.known = os::IdentityOf(diskPath, self.identity);
+  if (self.known)
+    for (const Ancestor& ancestor : m_ancestors)
+      if (ancestor.known && ancestor.identity == self.identity) return ancestor.path;
+  m_ancestors.push_back(std::move(self));
+  return std::nullopt;
+}
+
+void FolderCycles::Leave() { m_ancestors.pop_back(); }
+
+void FolderCycles::LeaveTo(size_t count) {
+  if (m_ancestors.size() > count) m_ancestors.resize(count);
+}
+
+void NoteCut(const std::string& path, const std::string& ancestor) {
+  std::fprintf(stderr, "vexafs: note: %s: the same folder as %s; cut, not followed\n", Shown(path).c_str(),
+               ancestor.empty() ? "the root" : Shown(ancestor).c_str());
+}
+
+CutFolderNotes::CutFolderNotes(const std::string& diskRoot) : m_diskRoot(diskRoot) {
+  m_cycles.Enter(diskRoot, std::string());
+}
+
+void CutFolderNotes::Folder(size_t depth, const std::string& path, bool onDisk) {
+  if (m_skipBelow != 0 && depth > m_skipBelow) return;
+  m_skipBelow = 0;
+  m_cycles.LeaveTo(depth);  // the root and the folder's ancestors stay
+  if (!onDisk) {
+    m_skipBelow = depth;
+    return;
+  }
+  if (const std::optional<std::string> ancestor = m_cycles.Enter(os::Join(m_diskRoot, path), path)) {
+    NoteCut(path, *ancestor);
+    m_skipBelow = depth;
+  }
+}
+
+}  // namespace vexa::host

@@ -1,0 +1,49 @@
+#pragma once
+// Loads the plug-in the way a host does: by file, through its seven exports only.
+
+#include <cstdint>
+#include <string>
+#include "contract/VexaHostInterfaces.h"
+
+namespace vexa::host {
+
+class PluginLibrary {
+ public:
+  typedef int32_t (*GetVersionFn)();
+  typedef int32_t (*GetInterfaceVersionFn)();
+  typedef void (*SetInterfaceVersionFn)(int32_t);
+  typedef const wchar16* (*GetTextFn)();
+  typedef void (*SetVendorInformationsFn)(...);
+  typedef IVexaMediumDriver* (*CreateDriverFn)();
+
+  PluginLibrary() = default;
+  ~PluginLibrary();
+  PluginLibrary(const PluginLibrary&) = delete;
+  PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+  // Loads the library at path (UTF-8) and resolves the seven exports; false with error().
+  bool Load(const std::string& path);
+  const std::string& error() const { return m_error; }
+  // Leaves the library loaded when this object goes, until the process ends.
+  void KeepLoaded() { m_keepLoaded = true; }
+  const std::string& path() const { return m_path; }
+
+  GetVersionFn GetVersion = nullptr;
+  GetInterfaceVersionFn GetInterfaceVersion = nullptr;
+  SetInterfaceVersionFn SetInterfaceVersion = nullptr;
+  GetTextFn GetPluginType = nullptr;
+  GetTextFn GetPluginName = nullptr;
+  SetVendorInformationsFn SetVendorInformations = nullptr;
+  CreateDriverFn CreateDriver = nullptr;
+
+ private:
+  void* m_module = nullptr;
+  bool m_keepLoaded = false;
+  std::string m_path;
+  std::string m_error;
+};
+
+// The plug-in's file name on this target ("vexafs_hdd.dll" or "vexafs_hdd.so").
+const char* PluginFileName();
+
+}  // namespace vexa::host

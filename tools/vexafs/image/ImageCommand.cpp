@@ -1,0 +1,98 @@
+// image: an ISO 9660 image of the tree exactly as the host sees it through the plug-in. The
+// walk builds libisofs's tree from the host interfaces; the writer then reads each file
+// through a plug-in file handle as it reaches it.
+#include <filesystem>
+#include <memory>
+#include "tools/vexafs/commands/CommandSupport.h"
+#include "tools/vexafs/commands/Interruption.h"
+#include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/host/PluginTree.h"
+#include "tools/vexafs/image/ImageTree.h"
+#include "tools/vexafs/image/ImageWriter.h"
+
+namespace vexa::host {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kInterrupted = 130;
+
+struct Library {
+  Library() { ready = iso_init_with_flag(1) >= 0; }
+  ~Library() {
+    if (ready) iso_finish();
+  }
+  bool ready = false;
+};
+
+struct ImageDeleter {
+  void operator()(IsoImage* image) const { iso_image_unref(image); }
+};
+
+// True when path is folder or lies below it (both resolved through links).
+bool Inside(const std::string& path, const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::weakly_canonical(folder, error);
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+  const std::string prefix = base.string();
+  const std::string text = target.string();
+  return text == prefix || (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0 &&
+                            (prefix.back() == '/' || text[prefix.size()] == '/'));
+}
+
+}  // namespace
+
+int RunImage(const CommonOptions& options, const std::string& folder, const std::string& output,
+             const ImageOptions& imageOptions) {
+  const std::string target = os::AbsolutePath(output);
+  if (Inside(target, folder)) {
+    PrintError(output + ": inside " + folder + "; the image would be written into the folder it shows");
+    return kUsageError;
+  }
+  if (os::KindOf(target) == os::Kind::Folder) {
+    PrintError(output + ": is a folder");
+    return kUsageError;
+  }
+  HostSession session;
+  if (!OpenFolder(options, folder, session)) return 1;
+  Library library;
+  FileFinder finder;  // outlives the image, whose streams use it
+  IsoImage* raw = nullptr;
+  iso_set_local_charset(const_cast<char*>("UTF-8"), 0);
+  iso_set_msgs_severities(const_cast<char*>("WARNING"), const_cast<char*>("NEVER"), const_cast<char*>("vexafs"));
+  const std::string volume =
+      imageOptions.volumeId.empty() ? ReadInfo(session.root(), std::string()).name : imageOptions.volumeId;
+  if (!library.ready || iso_image_new(volume.c_str(), &raw) < 0) {
+    PrintError("the image library cannot start");
+    return 1;
+  }
+  std::unique_ptr<IsoImage, ImageDeleter> image(raw);
+  // Names longer than Rock Ridge holds are refused per entry rather than cut.
+  iso_image_set_truncate_mode(raw, 0, 255);
+
+  WatchForInterruption();
+  ImageReport report;
+  ImageTree tree(raw, finder, report, !imageOptions.withoutJoliet);
+  if (!tree.AddRoot(session.root())) {
+    PrintError("interrupted; nothing was written to " + output);
+    return kInterrupted;
+  }
+  report.StartProgress(os::StandardErrorIsTerminal());
+  const WriteOutcome outcome = WriteImage(raw, imageOptions, target, report);
+  if (outcome == WriteOutcome::Interrupted) {
+    PrintError("interrupted; nothing was written to " + output);
+    return kInterrupted;
+  }
+  if (outcome == WriteOutcome::Failed) {
+    PrintError(output + ": not written");
+    return 1;
+  }
+  report.FinishProgress();
+  if (report.incomplete()) {
+    PrintError(output + ": written, but incomplete: " + std::to_string(report.failures()) + " problems reported above");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vexa::host

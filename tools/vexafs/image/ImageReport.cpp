@@ -1,0 +1,45 @@
+#include "tools/vexafs/image/ImageReport.h"
+
+#include "tools/vexafs/commands/CommandSupport.h"
+
+namespace vexa::host {
+
+void ImageReport::Fail(const std::string& message) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  PrintError(message);
+  ++m_failures;
+}
+
+void ImageReport::Note(const std::string& message) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  PrintError("note: " + message);
+}
+
+void ImageReport::StartProgress(bool terminal) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_progress.emplace("written", terminal);
+}
+
+void ImageReport::AddBytes(uint64_t count) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_progress) m_progress->AddBytes(count);
+}
+
+void ImageReport::FileDone(const std::string& path) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_progress) m_progress->FileDone(path);
+}
+
+void ImageReport::FinishProgress() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_progress) m_progress->Finish();
+}
+
+bool ImageReport::incomplete() { return failures() > 0; }
+
+uint64_t ImageReport::failures() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_failures;
+}
+
+}  // namespace vexa::host

@@ -1,0 +1,35 @@
+#pragma once
+// What an image run tells the user while the writer thread reads the files: per-entry
+// failures (the image is then incomplete), notes, and the progress display. Safe to call
+// from the walking thread and the writer thread.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include "tools/vexafs/output/Progress.h"
+
+namespace vexa::host {
+
+class ImageReport {
+ public:
+  // "vexafs: message"; the image no longer holds everything the plug-in shows.
+  void Fail(const std::string& message);
+  // "vexafs: note: message"; nothing is missing.
+  void Note(const std::string& message);
+
+  void StartProgress(bool terminal);
+  void AddBytes(uint64_t count);
+  void FileDone(const std::string& path);
+  void FinishProgress();
+
+  bool incomplete();
+  uint64_t failures();
+
+ private:
+  std::mutex m_mutex;
+  std::optional<Progress> m_progress;
+  uint64_t m_failures = 0;
+};
+
+}  // namespace vexa::host

@@ -1,0 +1,157 @@
+#include "tools/vexafs/image/ImageWriter.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+#include "tools/vexafs/commands/CommandSupport.h"
+#include "tools/vexafs/commands/Interruption.h"
+#include "tools/vexafs/image/ImageOutput.h"
+
+namespace vexa::host {
+
+namespace {
+
+constexpr size_t kBlock = 2048;
+constexpr size_t kChunk = 256 * kBlock;
+// The writer's buffer: room for several chunks, so that it reads ahead while one is stored.
+constexpr int kFifoBlocks = 4 * 256;
+constexpr int kRingActive = 1;
+constexpr auto kPollInterval = std::chrono::microseconds(200);
+// How long an interrupted writer may take to stop.
+constexpr auto kStopGrace = std::chrono::seconds(2);
+// Directory records take the entries' modification times in the ISO 9660 and Joliet trees
+// (not the image's creation time).
+constexpr int kRecordTimesInBothTrees = 3;
+
+struct OptionsDeleter {
+  void operator()(IsoWriteOpts* options) const { iso_write_opts_free(options); }
+};
+
+struct SourceDeleter {
+  void operator()(burn_source* source) const {
+    source->free_data(source);
+    std::free(source);
+  }
+};
+
+std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& options) {
+  IsoWriteOpts* raw = nullptr;
+  if (iso_write_opts_new(&raw, 0) < 0) return nullptr;
+  std::unique_ptr<IsoWriteOpts, OptionsDeleter> made(raw);
+  iso_write_opts_set_iso_level(raw, 3);
+  iso_write_opts_set_rockridge(raw, options.withoutRockRidge ? 0 : 1);
+  iso_write_opts_set_joliet(raw, options.withoutJoliet ? 0 : 1);
+  // Names outside the Basic Multilingual Plane keep their characters, as surrogate pairs,
+  // and files deep below the root stay in the Joliet tree (whose rule drops paths over 240
+  // characters; Windows reads longer ones).
+  iso_write_opts_set_joliet_utf16(raw, 1);
+  iso_write_opts_set_joliet_longer_paths(raw, 1);
+  iso_write_opts_set_dir_rec_mtime(raw, kRecordTimesInBothTrees);
+  // Folders deeper than eight levels stay where they are instead of being moved into a
+  // relocation folder, which POSIX readers do not all follow back.
+  iso_write_opts_set_allow_deep_paths(raw, 1);
+  // File data in the order of the walk (the tree's sort weights), which the streams rely on
+  // to find each file with one more listing of its folder.
+  iso_write_opts_set_sort_files(raw, 1);
+  iso_write_opts_set_fifo_size(raw, kFifoBlocks);
+  return made;
+}
+
+// libisofs's own messages of at least a warning; a failure among them makes the image
+// incomplete.
+void ReportLibraryMessages(ImageReport& report) {
+  int code = 0;
+  int image = 0;
+  std::vector<char> text(ISO_MSGS_MESSAGE_LEN);
+  char severity[80];
+  while (iso_obtain_msgs(const_cast<char*>("WARNING"), &code, &image, text.data(), severity) == 1) {
+    const std::string message = std::string("image writer: ") + text.data();
+    if (std::string(severity) == "WARNING" || std::string(severity) == "HINT")
+      report.Note(message);
+    else
+      report.Fail(message);
+  }
+}
+
+// Waits until the writer has want bytes ready, or has stopped; false when interrupted
+// meanwhile. (Polling keeps Ctrl+C working while the plug-in is slow to deliver a file.)
+bool AwaitBytes(burn_source* source, size_t want) {
+  for (;;) {
+    size_t capacity = 0;
+    size_t room = 0;
+    if (iso_ring_buffer_get_status(source, &capacity, &room) != kRingActive || capacity - room >= want) return true;
+    if (Interrupted()) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+// Stops the writer after an interruption. Stopping waits for the writer's thread, and a
+// plug-in call that never returns (an open or read that blocks) would keep it, and with it
+// the process, alive: then the temporary file is removed and the process ends at once.
+void Abandon(burn_source* source, ImageOutput& file, const std::string& output) {
+  auto stopped = std::make_shared<std::atomic<bool>>(false);
+  std::thread([source, stopped] {
+    source->cancel(source);
+    *stopped = true;
+  }).detach();
+  const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+  while (!*stopped && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);
+  if (*stopped) return;
+  file.Discard();
+  PrintError("interrupted while the plug-in did not return; nothing was written to " + output);
+  std::_Exit(130);
+}
+
+}  // namespace
+
+WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std::string& output,
+                        ImageReport& report) {
+  std::string error;
+  ImageOutput file;
+  if (!file.Create(output, error)) {
+    report.Fail(error);
+    return WriteOutcome::Failed;
+  }
+  const auto writeOptions = WriteOptions(options);
+  burn_source* raw = nullptr;
+  const int created = writeOptions ? iso_image_create_burn_source(image, writeOptions.get(), &raw) : -1;
+  if (created < 0) {
+    ReportLibraryMessages(report);
+    report.Fail(output + ": the image cannot be laid out: " + iso_error_to_msg(created));
+    return WriteOutcome::Failed;
+  }
+  std::unique_ptr<burn_source, SourceDeleter> source(raw);
+  std::vector<char> buffer(kChunk);
+  for (off_t left = source->get_size(source.get()); left > 0;) {
+    const int want = static_cast<int>(left < static_cast<off_t>(kChunk) ? left : kChunk);
+    if (!AwaitBytes(source.get(), static_cast<size_t>(want)) || Interrupted()) {
+      Abandon(source.get(), file, output);
+      return WriteOutcome::Interrupted;
+    }
+    const int got = source->read_xt(source.get(), reinterpret_cast<unsigned char*>(buffer.data()), want);
+    if (got != want) {
+      source->cancel(source.get());
+      ReportLibraryMessages(report);
+      report.Fail(output + ": the image writer stopped before the end");
+      return WriteOutcome::Failed;
+    }
+    if (!file.Append(buffer.data(), static_cast<size_t>(got), error)) {
+      source->cancel(source.get());
+      report.Fail(error);
+      return WriteOutcome::Failed;
+    }
+    left -= got;
+  }
+  source.reset();
+  ReportLibraryMessages(report);
+  if (!file.Commit(error)) {
+    report.Fail(error);
+    return WriteOutcome::Failed;
+  }
+  return WriteOutcome::Written;
+}
+
+}  // namespace vexa::host
