@@ -7,7 +7,6 @@
 #include "portable/file/CPortableFileInfo.h"
 
 namespace {
-const uint32_t kFolderAttribute = 0x10;
 
 // A verbatim path without trailing separators, but for the one that makes a drive its root.
 CBasicString VerbatimWithoutTrailingSeparators(const wchar16* path) {
@@ -58,7 +57,7 @@ CHDDFileSystemVolume::CHDDFileSystemVolume(const wchar16* path) {
   if (!folder.GetInformation(record)) {
     // A drive or share root: no folder lists it.
     record.m_name = folderPath;
-    record.m_attributes = kFolderAttribute;
+    record.m_attributes = FILE_ATTRIBUTE_DIRECTORY;
   }
   m_root = new CHarddiskObject(record, GetParentPath(folderPath.GetString(), 1).GetString(),
                                rootPath);

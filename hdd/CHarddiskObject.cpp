@@ -8,8 +8,6 @@
 
 namespace {
 
-const uint32_t kFolderAttribute = 0x10;
-
 // A drive root ("C:\") is shown by its letter alone.
 CBasicString DisplayNameFor(const CBasicString& name) {
   const wchar16* text = name.GetString();
@@ -95,7 +93,7 @@ const wchar16* CHarddiskObject::GetName() { return m_displayName.GetString(); }
 
 int64_t CHarddiskObject::GetValue64() { return -1; }
 
-int32_t CHarddiskObject::IsFolder() { return (m_record.m_attributes & kFolderAttribute) ? 1 : 0; }
+int32_t CHarddiskObject::IsFolder() { return (m_record.m_attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0; }
 
 FSStatus CHarddiskObject::RefreshInformation() {
   const uint32_t now = GetTickCount();

@@ -13,11 +13,6 @@
 namespace vexa::posix {
 namespace {
 
-std::string_view LastComponent(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
-}
-
 // Resolves a path that must name an existing entry; sets the last error when it does not.
 bool ResolveExisting(LPCWSTR fileName, std::string& path, struct stat& info) {
   if (const DWORD error = ResolvePath(fileName, path); error != ERROR_SUCCESS) {

@@ -17,10 +17,6 @@ namespace {
 // The serial number GetVolumeInformationW reports for the volume of device.
 DWORD VolumeSerialFor(uint64_t device) { return static_cast<DWORD>(device ^ (device >> 32)); }
 
-std::string_view LastComponent(const std::string& path) {
-  return std::string_view(path).substr(path.rfind('/') + 1);
-}
-
 }  // namespace
 }  // namespace vexa::posix
 

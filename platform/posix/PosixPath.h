@@ -27,6 +27,12 @@ bool WideNameToPosix(std::u16string_view wide, std::string& bytes);
 // ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE). The last component need not exist.
 DWORD ResolvePath(const WCHAR* path, std::string& posixPath);
 
+// The last component of a POSIX path (all of it when it holds no '/').
+inline std::string_view LastComponent(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 // The sector size of the volume that holds an existing POSIX path: the unit of transfers on
 // handles opened with FILE_FLAG_NO_BUFFERING, and what GetDiskFreeSpaceW reports as bytes per
 // sector. Both must agree.

@@ -45,7 +45,7 @@ std::string ReadAll(HANDLE handle) {
 }
 
 #if defined(_WIN32)
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments) {
+bool ProgramProcess::Start(const std::string& program, const std::vector<std::string>& arguments) {
   wchar_t self[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring exe(self, length);
@@ -64,7 +64,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   return true;
 }
 
-int ChildProcess::Wait() {
+int ProgramProcess::Wait() {
   if (m_process == nullptr) return -1;
   WaitForSingleObject(m_process, INFINITE);
   DWORD code = 0;
@@ -74,9 +74,9 @@ int ChildProcess::Wait() {
   return got ? static_cast<int>(code) : -1;
 }
 
-ChildProcess::~ChildProcess() { Wait(); }
+ProgramProcess::~ProgramProcess() { Wait(); }
 #else
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments) {
+bool ProgramProcess::Start(const std::string& program, const std::vector<std::string>& arguments) {
   char self[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return false;
@@ -93,7 +93,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   return true;
 }
 
-int ChildProcess::Wait() {
+int ProgramProcess::Wait() {
   if (m_pid < 0) return -1;
   int status = 0;
   const pid_t done = waitpid(m_pid, &status, 0);
@@ -101,7 +101,7 @@ int ChildProcess::Wait() {
   return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-ChildProcess::~ChildProcess() { Wait(); }
+ProgramProcess::~ProgramProcess() { Wait(); }
 #endif
 
 }  // namespace vexa::test

@@ -42,12 +42,12 @@ HANDLE OpenFile(const WString& path, DWORD access, DWORD share, DWORD dispositio
 std::string ReadAll(HANDLE handle);
 
 // A program of the build (bin/<name>) run as a second process.
-class ChildProcess {
+class ProgramProcess {
  public:
-  ChildProcess() = default;
-  ~ChildProcess();
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
+  ProgramProcess() = default;
+  ~ProgramProcess();
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
   // Starts the program beside the test binary with ASCII arguments.
   bool Start(const std::string& program, const std::vector<std::string>& arguments);
   // Waits for the exit and returns the exit code (-1 when it cannot be had).

@@ -96,7 +96,7 @@ TEST(ShareMode, WriterInAnotherProcessRefusesReadersThatDoNotShareWriting) {
   TempDir temp;
   temp.WriteFile(W16("held.txt"), "held");
   const WString path = temp.Join(W16("held.txt"));
-  ChildProcess holder;
+  ProgramProcess holder;
   ASSERT_TRUE(holder.Start("share_holder", {ToUtf8(path), ToUtf8(temp.Join(W16("ready"))),
                                             ToUtf8(temp.Join(W16("release")))}));
   ASSERT_TRUE(AwaitFile(temp, W16("ready")));

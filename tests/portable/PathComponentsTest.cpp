@@ -7,7 +7,7 @@ using vexa::test::ToUtf8;
 
 namespace {
 
-std::string Text(const CBasicString& s) { return ToUtf8(s.GetString()); }
+using vexa::test::Text;
 
 TEST(PathCharacterTests, FirstCharacterDecides) {
   struct Case {

@@ -7,7 +7,7 @@ using vexa::test::ToUtf8;
 
 namespace {
 
-std::string Text(const CBasicString& s) { return ToUtf8(s.GetString()); }
+using vexa::test::Text;
 
 TEST(SystemFolders, KindsAndSpecialFolders) {
   CBasicString out(W16("unchanged"));

@@ -14,7 +14,7 @@ using vexa::test::WString;
 
 namespace {
 
-std::string Text(const CBasicString& s) { return ToUtf8(s.GetString()); }
+using vexa::test::Text;
 WString Wide(const CBasicString& s) { return WString(s.GetString()); }
 
 // A drive letter that no test machine maps.

@@ -15,6 +15,11 @@ using WString = std::basic_string<wchar16>;
 std::string ToUtf8(const wchar16* text);
 std::string ToUtf8(const WString& text);
 WString FromUtf8(const std::string& text);
+// The UTF-8 text of one of the runtime's strings (anything with GetString()).
+template <class String>
+std::string Text(const String& s) {
+  return ToUtf8(s.GetString());
+}
 
 // The std::filesystem path of a text in the system's own path syntax.
 std::filesystem::path NativePath(const WString& win32Path);

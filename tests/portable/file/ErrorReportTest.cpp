@@ -13,13 +13,12 @@
 
 namespace {
 using vexa::test::InstalledReporter;
+using vexa::test::kBuffered;
+using vexa::test::kUnbuffered;
 using vexa::test::ReportRecord;
 using vexa::test::TempDir;
 using vexa::test::ToUtf8;
 using vexa::test::WString;
-
-const char* const kBuffered = "CPortableWinPFile";
-const char* const kUnbuffered = "CPortableUnBufWinPFile";
 
 // In place of a code: whatever system error the call gave (systems differ), the same in the
 // status, the last error and the report.

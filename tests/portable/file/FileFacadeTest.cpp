@@ -17,7 +17,7 @@ using vexa::test::TempDir;
 using vexa::test::ToUtf8;
 using vexa::test::WString;
 
-WString WorkingDirectory() {
+WString CurrentFolder() {
   WCHAR buffer[1040] = {};
   GetCurrentDirectoryW(1039, buffer);
   return WString(buffer);
@@ -26,7 +26,7 @@ WString WorkingDirectory() {
 TEST(FileFacade, HoldsAbsolutePathWithoutTouchingTheDisk) {
   TempDir dir;
   InstalledReporter installed;
-  WString cwd = WorkingDirectory();
+  WString cwd = CurrentFolder();
   if (cwd.size() > 3 && cwd.back() == W16('\\')) cwd.pop_back();
   const WString root = cwd.substr(0, 3);
   struct Case {

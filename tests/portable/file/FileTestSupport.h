@@ -10,6 +10,10 @@
 
 namespace vexa::test {
 
+// The source-module names the file implementations report under.
+constexpr const char* kBuffered = "CPortableWinPFile";
+constexpr const char* kUnbuffered = "CPortableUnBufWinPFile";
+
 struct ReportRecord {
   std::string module;
   int32_t line;

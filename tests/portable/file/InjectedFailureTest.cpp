@@ -17,13 +17,13 @@ using vexa::posix::FaultPoint;
 using vexa::test::FileModel;
 using vexa::test::FirstDifference;
 using vexa::test::PatternBytes;
+using vexa::test::kBuffered;
+using vexa::test::kUnbuffered;
 using vexa::test::RecordingReporter;
 using vexa::test::TempDir;
 using vexa::test::WString;
 
 constexpr DWORD kInjected = ERROR_READ_FAULT;
-const char* const kUnbuffered = "CPortableUnBufWinPFile";
-const char* const kBuffered = "CPortableWinPFile";
 
 class InjectedFailure : public ::testing::Test {
  protected:

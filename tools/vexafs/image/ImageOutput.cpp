@@ -1,4 +1,5 @@
 #include "tools/vexafs/image/ImageOutput.h"
+#include "tools/vexafs/disk/posix/SystemError.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +10,7 @@ namespace vexa::host {
 
 namespace {
 
-std::string Reason(const std::string& path) { return path + ": " + std::strerror(errno); }
+using os::Reason;
 
 bool AllZero(const char* data, size_t count) {
   return count == 0 || (data[0] == 0 && std::memcmp(data, data + 1, count - 1) == 0);

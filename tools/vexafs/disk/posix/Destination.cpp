@@ -2,6 +2,7 @@
 // it with O_NOFOLLOW / AT_SYMLINK_NOFOLLOW, so that a link inside the destination is never
 // followed.
 #include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/posix/SystemError.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -20,7 +21,6 @@ struct DestinationFolder::Handle {
 
 namespace {
 
-std::string Reason(const std::string& path) { return path + ": " + std::strerror(errno); }
 
 // Every folder on the way down is held open, one descriptor per level: a deep tree needs
 // more than the usual soft limit, so it is raised to the hard one.

@@ -1,5 +1,6 @@
 // The system's file interfaces natively: POSIX calls, with std::filesystem for path forms.
 #include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/disk/posix/SystemError.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +14,6 @@ namespace vexa::host::os {
 
 namespace {
 
-std::string Reason(const std::string& path) { return path + ": " + std::strerror(errno); }
 
 Kind KindOfMode(mode_t mode) {
   if (S_ISDIR(mode)) return Kind::Folder;

@@ -136,10 +136,6 @@ bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error
   return false;
 }
 
-namespace {
-HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-}  // namespace
-
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Discard() {

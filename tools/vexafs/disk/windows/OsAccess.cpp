@@ -72,8 +72,6 @@ FILETIME ToFileTime(int64_t seconds) {
 
 namespace {
 
-HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
 void Fill(DiskEntry& entry, DWORD attributes, DWORD sizeHigh, DWORD sizeLow, const FILETIME& modified) {
   entry.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
   entry.size = static_cast<uint64_t>(sizeHigh) << 32 | sizeLow;

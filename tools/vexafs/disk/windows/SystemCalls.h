@@ -19,5 +19,7 @@ std::string Reason(const std::string& path);
 std::string SystemMessage(DWORD code);
 int64_t ToUnixSeconds(const FILETIME& time);
 FILETIME ToFileTime(int64_t seconds);
+// The system handle kept in a portable handle field.
+inline HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 }  // namespace vexa::host::os
