@@ -135,8 +135,9 @@ test_info() {
 
 # args (| separated) -> message on standard error; every one exits with 2.
 USAGE_CASES=(
-  "|A subcommand is required"
-  "frobnicate|A subcommand is required"
+  "|^vexafs: a command is required; the commands are info, ls, tree, cat, extract, validate, image "
+  "frobnicate|^vexafs: unknown command 'frobnicate'; the commands are info, ls, tree, cat, extract, validate, image "
+  "--plugin|x|frobnicate|^vexafs: unknown command 'frobnicate'"
   "info|extra|The following argument was not expected: extra"
   "ls|FOLDER is required"
   "tree|FOLDER is required"
@@ -158,14 +159,22 @@ test_usage() {
     expect_rc "vexafs ${parts[*]}" $? 2
     expect_match "vexafs ${parts[*]}" "$WORK/err" "$message"
   done
-  local command
-  for command in info ls tree cat extract validate; do
-    vexafs "$command" --help >"$WORK/out" 2>&1
-    expect_rc "$command --help" $? 0
-    expect_match "$command --help" "$WORK/out" "^Usage: vexafs $command "
-    expect_match "$command --help" "$WORK/out" "--plugin"
+  local command help
+  local helps=(--help)
+  $UNDER_WINE && helps+=("/?")  # the help switch of every Windows console program
+  for help in "${helps[@]}"; do
+    for command in info ls tree cat extract validate image; do
+      vexafs "$command" "$help" >"$WORK/out" 2>&1
+      expect_rc "$command $help" $? 0
+      expect_match "$command $help" "$WORK/out" "^Usage: vexafs $command "
+      expect_match "$command $help" "$WORK/out" "--plugin"
+      expect_match "$command $help: every exit status" "$WORK/out" "^Exit status: 0 .*, 1 .*, 2 usage error.*, 130 interrupted"
+    done
+    vexafs "$help" >"$WORK/out" 2>&1
+    expect_rc "$help" $? 0
+    expect_match "$help: every exit status" "$WORK/out" "^Exit status: 0 .*, 1 .*, 2 usage error, 130 interrupted"
   done
-  finish "bad usage of every subcommand gives its message and exit status 2; --help for each"
+  finish "bad usage of every subcommand gives its message and exit status 2; --help for each states every exit status"
 }
 
 # --- cases on a mounted folder -------------------------------------------------------------
@@ -177,7 +186,9 @@ test_errors() {
     "ls|$tree/docs/readme.txt|not a folder"
     "cat|$tree|docs/none.txt|docs/none.txt: no such entry"
     "cat|$tree|docs|docs: is a folder"
-    "ls|$tree|docs/readme.txt/x|is not a folder"
+    "ls|$tree|docs/readme.txt/x|docs/readme.txt/x: Not a directory"
+    "ls|$tree|docs/readme.txt/|docs/readme.txt/: Not a directory"
+    "cat|$tree|docs/readme.txt/|docs/readme.txt/: Not a directory"
   )
   local entry
   for entry in "${cases[@]}"; do
@@ -240,6 +251,8 @@ test_listing() {
   expect_line "tree" "$WORK/out" "$(basename "$tree")"
   expect_match "tree branches" "$WORK/out" "^│   ├── deep\$|^│   └── deep\$"
   expect_match "tree branches" "$WORK/out" "^│   │   └── deeper\$"
+  vexafs tree "$(sys_path "$tree/docs/deep")" >"$WORK/out" 2>"$WORK/err"
+  expect_line "tree counts of one" "$WORK/out" "1 folder, 1 file, 4 bytes (4 B)"
 
   vexafs tree --json "$(sys_path "$tree")" >"$WORK/tree.json" 2>"$WORK/err"
   expect_rc "tree --json" $? 0
@@ -263,7 +276,16 @@ test_cat() {
     expect_rc "cat $path" $? 0
     expect "cat $path is byte-identical" cmp -s "$tree/${path//\\//}" "$WORK/out"
   done
-  finish "cat delivers a file byte for byte (binary, empty, multi-chunk, non-ASCII)"
+  if $UNDER_WINE; then  # PATH is matched as Windows matches names
+    for path in 'DOCS\README.TXT' '.\docs\readme.txt' 'docs\deep\..\readme.txt' 'GRÜßE 日本\..\docs\Readme.txt' 'docs\readme.txt\.'; do
+      vexafs cat "$(sys_path "$tree")" "$path" >"$WORK/out" 2>"$WORK/err"
+      expect_rc "cat $path" $? 0
+      expect "cat $path is docs/readme.txt" cmp -s "$tree/docs/readme.txt" "$WORK/out"
+      vexafs ls "$(sys_path "$tree")" "$path" >"$WORK/out" 2>"$WORK/err"
+      expect_match "ls $path names the entry as the plug-in spells it" "$WORK/out" ' readme\.txt$'
+    done
+  fi
+  finish "cat delivers a file byte for byte (binary, empty, multi-chunk, non-ASCII); Windows paths resolved as Windows resolves them"
 }
 
 test_extract() {
@@ -280,7 +302,12 @@ test_extract() {
   done
   expect_match "extract plain progress" "$WORK/err" '^extracted \[1\] '
   expect_match "extract summary" "$WORK/err" '^extracted [0-9]+ files, '
-  finish "extract copies every folder and file with their modification times"
+  dest=$WORK/new/two/levels
+  vexafs extract "$(sys_path "$tree/docs")" "$(sys_path "$dest")" >"$WORK/out" 2>"$WORK/err"
+  expect_rc "extract into a DEST whose parents are missing" $? 0
+  expect "extract into a DEST whose parents are missing: diff -r" diff -r "$tree/docs" "$dest"
+  rm -rf "$WORK/new"
+  finish "extract copies every folder and file with their modification times, into a DEST made with its parents"
 }
 
 test_extract_interrupted() {

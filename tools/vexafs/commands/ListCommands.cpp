@@ -4,6 +4,7 @@
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/host/FolderCycles.h"
 #include "tools/vexafs/output/JsonArrayOutput.h"
+#include "tools/vexafs/output/Progress.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/TreeWalk.h"
@@ -106,9 +107,9 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
     Count(step, counts);
     branches.Print(step);
   });
-  std::printf("\n%llu folders, %llu files, %llu bytes (%s)\n",
-              static_cast<unsigned long long>(counts.folders), static_cast<unsigned long long>(counts.files),
-              static_cast<unsigned long long>(counts.bytes), HumanBytes(static_cast<double>(counts.bytes)).c_str());
+  std::printf("\n%s, %s, %s (%s)\n", Counted(counts.folders, "folder", "folders").c_str(),
+              Counted(counts.files, "file", "files").c_str(), Counted(counts.bytes, "byte", "bytes").c_str(),
+              HumanBytes(static_cast<double>(counts.bytes)).c_str());
   return 0;
 }
 

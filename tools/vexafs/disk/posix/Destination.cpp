@@ -36,11 +36,20 @@ std::string Below(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// Makes the folder at path with every missing folder above it, as `mkdir -p` does.
+bool MakeFolders(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
+  const size_t slash = path.find_last_of('/');
+  if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
+  if (!MakeFolders(path.substr(0, slash))) return false;
+  return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
 }  // namespace
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
   AllowOneDescriptorPerLevel();
-  if (create && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+  if (create && !MakeFolders(path)) {
     error = Reason(path);
     return false;
   }

@@ -58,11 +58,20 @@ std::string Below(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }
 
+// Makes the folder at path with every missing folder above it, as `xcopy /I` does.
+bool MakeFolders(const std::wstring& path) {
+  if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
+  const size_t slash = path.find_last_of(L"\\/");
+  if (GetLastError() != ERROR_PATH_NOT_FOUND || slash == std::wstring::npos || slash == 0) return false;
+  if (!MakeFolders(path.substr(0, slash))) return false;
+  return CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 }  // namespace
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
   const std::wstring wide = Wide(path);
-  if (create && !CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+  if (create && !MakeFolders(wide)) {
     error = Reason(path);
     return false;
   }
