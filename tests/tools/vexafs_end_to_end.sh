@@ -48,7 +48,7 @@ expect_match() { expect "$1: nothing matches /$3/ in $(basename "$2")" grep -qE 
 # expect_only DESCRIPTION FILE PREFIX: every difference line of validate starts with PREFIX.
 expect_only() {
   local others
-  others=$(grep -v -e "^$3" -e ' differences$' "$2")
+  others=$(grep -v -e "^$3" -e '^[0-9]* differences\?\(; .*\)\?$' "$2")
   [ -z "$others" ] || case_failures+=("$1; also reported:" "$others")
 }
 # expect_jq DESCRIPTION FILTER FILE: the filter holds for the JSON in FILE.
@@ -421,11 +421,11 @@ test_changes_after_walk_started() {
   expect_match "one byte" "$WORK/out" '^z/byte.txt: modification time differs \(plug-in: .*; disk: .*\)$'
   expect_match "time stamp" "$WORK/out" \
     "^z/time.txt: modification time differs \\(plug-in: .*; disk: $(local_time "$(mtime "$tree/z/time.txt")" | tr T ' ')\\)\$"
-  expect_line "name" "$WORK/out" "z/name.txt: shown by the plug-in but not on disk (plug-in: file; disk: -)"
-  expect_line "name" "$WORK/out" "z/renamed.txt: on disk but not shown by the plug-in (plug-in: -; disk: file)"
+  expect_line "name" "$WORK/out" "z/name.txt: a file shown by the plug-in but not on disk"
+  expect_line "name" "$WORK/out" "z/renamed.txt: a file on disk that the plug-in does not show"
   if $permission_checked; then
-    expect_line "read permission" "$WORK/out" "z/locked.txt: cannot open through the plug-in: status 3 (failed)"
-    expect_match "read permission" "$WORK/out" '^z/locked.txt: cannot open on disk \(plug-in: -; disk: .*(Permission denied|denied).*\)$'
+    expect_line "read permission" "$WORK/out" "z/locked.txt: unreadable on both sides: Permission denied"
+    expect_line "read permission: counted apart" "$WORK/out" "4 differences; 1 entry neither side could read"
   fi
   expect_only "nothing outside z is reported" "$WORK/out" z
   local order=(z/byte.txt)
@@ -497,10 +497,10 @@ test_big_folder() {
       vexafs validate "$(sys_path "$tree")" >"$WORK/out" 2>/dev/null
     expect_rc "faults in a big folder" $? 1
     printf '%s\n' "many/file-0007: contents differ at byte 0" \
-      "many/file-0500~: shown by the plug-in but not on disk (plug-in: file; disk: -)" \
+      "many/file-0500~: a file shown by the plug-in but not on disk" \
       "many/file-1099: size differs (plug-in: 6; disk: 5)" \
       "many/sub/inner.txt: contents differ at byte 0" \
-      "many/file-0500: on disk but not shown by the plug-in (plug-in: -; disk: file)" \
+      "many/file-0500: a file on disk that the plug-in does not show" \
       "5 differences" >"$WORK/expected"
     expect_same "faults in a big folder, in name order" "$WORK/expected" "$WORK/out"
   fi
@@ -513,7 +513,8 @@ FAULT_CASES=(
   "size|docs/readme.txt|docs/readme.txt: size differs (plug-in: 7; disk: 6)"
   "content|bin/odd.bin|bin/odd.bin: contents differ at byte 0"
   "time|docs/deep|docs/deep: modification time differs"
-  "name|docs/empty.txt|docs/empty.txt~: shown by the plug-in but not on disk (plug-in: file; disk: -)"
+  "name|docs/empty.txt|docs/empty.txt~: a file shown by the plug-in but not on disk"
+  "short|bin/odd.bin|bin/odd.bin: the plug-in's content ends at byte 4096, the disk's goes on"
   "open|bin/big.bin|bin/big.bin: cannot open through the plug-in: status 3 (failed)"
   "read|bin/big.bin|bin/big.bin: read through the plug-in failed at byte 0: status 11 (sharing violation)"
 )
