@@ -79,11 +79,22 @@ test_tree_and_extract() {
   check "tree exit status" test $? -eq 0
   check_notes "$WORK/err" tree
   vexafs extract "$(sys_path "$TREE")" "$(sys_path "$WORK/dest")" >/dev/null 2>"$WORK/err"
-  check "extract exit status ($(grep -v note "$WORK/err" | head -3))" test $? -eq 0
+  local rc=$? special
+  # Special files cannot be copied: each is named with what the disk says it is.
+  local specials=()
+  [ -e "$TREE/device" ] && specials+=("device: $($UNDER_WINE && echo "a device, FIFO or socket" || echo "a character device")")
+  [ -p "$TREE/fifo" ] && specials+=("fifo: a FIFO")
+  [ -S "$TREE/socket" ] && specials+=("socket: a socket")
+  check "extract exit status $rc ($(grep -v note "$WORK/err" | head -3))" test $rc -eq $((${#specials[@]} > 0 ? 1 : 0))
+  for special in "${specials[@]}"; do
+    check "extract: '$special: not copied'" grep -qxF "vexafs: $special: not copied" "$WORK/err"
+  done
+  check "extract: no other message ($(grep -v -e note -e 'not copied$' "$WORK/err" | head -3))" \
+    test -z "$(grep '^vexafs: ' "$WORK/err" | grep -v -e 'vexafs: note: ' -e ': not copied$')"
   check_notes "$WORK/err" extract
   check "a cut folder is extracted empty" test -d "$WORK/dest/self" -a -z "$(ls -A "$WORK/dest/self" 2>/dev/null)"
   check "a link to a folder outside is followed" cmp -s "$WORK/outside/o.txt" "$WORK/dest/away/o.txt"
-  finish "tree and extract note the cut folders and follow other links"
+  finish "tree and extract note the cut folders and follow other links; extract says what each special file is"
 }
 
 test_disk_names() {
@@ -145,7 +156,16 @@ test_unreadable_as_nobody() {
     check "a difference besides: exit status 1" test $? -eq 1
     check "a difference besides: counted apart" grep -qx "1 difference; 3 entries neither side could read" "$WORK/out"
   fi
+  # A destination nobody may write to: the error names the file, not its temporary.
+  mkdir -p "$WORK/closed-dest"
+  chmod 755 "$WORK/closed-dest"
+  rm -f "$closed/locked.txt" "$closed/locked-empty.txt"
   chmod 755 "$closed/locked-folder"
+  rm -rf "$closed/locked-folder"
+  "${as_nobody[@]}" extract "$closed" "$WORK/closed-dest" >/dev/null 2>"$WORK/err"
+  check "extract into a folder nobody may write: exit status 1 (got $?)" test $? -eq 1
+  check "extract: the file is named, not its temporary: $(head -3 "$WORK/err")" \
+    grep -qxF "vexafs: $WORK/closed-dest/open.txt: Permission denied" "$WORK/err"
   finish "entries neither side can read, validated as nobody: one line each, counted apart, exit status 1"
 }
 

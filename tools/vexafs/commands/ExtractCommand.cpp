@@ -50,7 +50,7 @@ class FolderTime {
 
 class Extractor {
  public:
-  Extractor(CopyLanes& lanes, const std::string& diskRoot) : m_lanes(lanes), m_cuts(diskRoot) {}
+  Extractor(CopyLanes& lanes, const std::string& diskRoot) : m_lanes(lanes), m_diskRoot(diskRoot), m_cuts(diskRoot) {}
 
   // Copies folder's children (depth 1 for the root's) into target, whose time becomes
   // modified; false when interrupted.
@@ -139,13 +139,17 @@ class Extractor {
     FSStatus status = StatusOk;
     OwnedHandle handle = OpenThroughPlugin(entry, status);
     if (!handle) {
-      Fail(Shown(m_path) + ": cannot open through the plug-in: " + DescribeStatus(status));
+      // The plug-in's status says little; the disk can tell what the entry is.
+      const std::string special = os::SpecialKindName(os::Join(m_diskRoot, m_path));
+      Fail(Shown(m_path) + ": " +
+           (special.empty() ? "cannot open through the plug-in: " + DescribeStatus(status) : special + ": not copied"));
       return;
     }
     m_lanes.Copy(std::move(handle), target, name, m_path, modified, folder);
   }
 
   CopyLanes& m_lanes;
+  std::string m_diskRoot;
   CutFolderNotes m_cuts;
   std::string m_path;  // of the entry being copied, relative to the root
   std::atomic<bool> m_failed{false};
