@@ -74,6 +74,8 @@ finish() {
 # Seconds since 1970 of a path's modification time, and the same moment in the local zone.
 mtime() { stat -c %Y "$1"; }
 local_time() { date -d "@$1" +%Y-%m-%dT%H:%M:%S; }
+# The same with its offset from UTC, as --json gives times (RFC 3339).
+local_rfc3339() { date -d "@$1" +%Y-%m-%dT%H:%M:%S%:z; }
 
 # A tree with nested, empty, hidden and non-ASCII entries, empty, odd-sized and multi-chunk
 # files, every entry with its own modification time, spread over the seasons of 2020 to 2030.
@@ -228,10 +230,10 @@ test_listing() {
       cd "$tree/$folder" || exit
       find . -mindepth 1 -maxdepth 1 -printf '%P\0' | while IFS= read -r -d '' name; do
         if [ -d "$name" ]; then kind=folder size=-; else kind=file size=$(stat -c %s "$name"); fi
-        printf '%s\t%s\t%s\t%s\n' "$name" "$kind" "$size" "$(local_time "$(mtime "$name")")"
+        printf '%s\t%s\t%s\t%s\n' "$name" "$kind" "$size" "$(local_rfc3339 "$(mtime "$name")")"
       done
     ) | LC_ALL=C sort >"$WORK/expected"
-    expect_same "ls --json '$folder': names, kinds, sizes, local times" "$WORK/expected" "$WORK/actual"
+    expect_same "ls --json '$folder': names, kinds, sizes, local times with their UTC offsets" "$WORK/expected" "$WORK/actual"
   done
   vexafs ls "$(sys_path "$tree")" docs/readme.txt >"$WORK/out" 2>"$WORK/err"
   expect_rc "ls of a file" $? 0

@@ -13,11 +13,31 @@ std::string TimeColumn(const EntryTime& time) {
   return FormatTime(time.value);
 }
 
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian calendar).
+int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
+  year -= month <= 2 ? 1 : 0;
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t yearOfEra = year - era * 400;
+  const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+// The offset from UTC of the record's local time, in minutes east: the local time read as if
+// it were UTC, less the instant it names. A record the C library cannot turn into an instant
+// gets the offset it states itself (whole hours, plus one in daylight saving).
+int64_t UtcOffsetMinutes(const FSDateTime& time) {
+  int64_t instant = 0;
+  if (!ToUnixSeconds(time, instant))
+    return static_cast<int64_t>(time.standardUtcOffset) * 60 + (time.daylightSaving > 0 ? 60 : 0);
+  const int64_t asUtc = DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
+                        time.minute * 60 + time.second;
+  return (asUtc - instant) / 60;
+}
+
 void PutTime(nlohmann::json& object, const char* field, const EntryTime& time) {
   if (time.status == StatusOk) {
-    std::string text = FormatTime(time.value);
-    text[10] = 'T';
-    object[field] = text;
+    object[field] = Rfc3339Time(time.value);
   } else {
     object[field] = nullptr;
     object[std::string(field) + "Status"] = time.status;
@@ -31,6 +51,17 @@ std::string FormatTime(const FSDateTime& time) {
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month, time.day,
                 time.hour, time.minute, time.second);
   return text;
+}
+
+std::string Rfc3339Time(const FSDateTime& time) {
+  std::string text = FormatTime(time);
+  text[10] = 'T';
+  const int64_t offset = UtcOffsetMinutes(time);
+  const int64_t magnitude = offset < 0 ? -offset : offset;
+  char zone[16];
+  std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', static_cast<int>(magnitude / 60),
+                static_cast<int>(magnitude % 60));
+  return text + zone;
 }
 
 bool ToUnixSeconds(const FSDateTime& time, int64_t& seconds) {
