@@ -542,6 +542,43 @@ test_plugin_faults() {
   finish "validate reports each kind of plug-in fault with its status"
 }
 
+# Stamps before 1970 (our plug-in; winter ones, where every zone's rules agree on the offset):
+# the host's record cannot hold them and the plug-in gives 1970-01-01; each command that
+# shows or uses the times says how many entries that is. A stamp of 1970-01-01 00:00:00 UTC
+# itself is not one of them. validate shows the disk's stamps as dates.
+test_stamps_before_1970() {
+  local old=$WORK/old command
+  mkdir -p "$old"
+  printf 'a' >"$old/sixties.txt"
+  printf 'b' >"$old/oldest.txt"
+  printf 'c' >"$old/epoch.txt"
+  touch -d 1960-01-15T12:00:00Z "$old/sixties.txt"
+  touch -d 1901-12-13T20:45:52Z "$old/oldest.txt"
+  touch -d 1970-01-01T00:00:00Z "$old/epoch.txt"
+  local note="vexafs: note: 2 entries have stamps before 1970; the host sees 1970-01-01"
+  local commands=("ls" "tree --json" "validate" "extract")
+  $UNDER_WINE || commands+=(image)  # (the Windows build writes no images)
+  for command in "${commands[@]}"; do
+    local args=($command "$(sys_path "$old")")
+    [ "$command" = extract ] && args+=("$(sys_path "$WORK/old-extracted")")
+    [ "$command" = image ] && args+=("$WORK/old.iso")
+    vexafs "${args[@]}" >"$WORK/out" 2>"$WORK/err"
+    expect_line "$command: the note" "$WORK/err" "$note"
+  done
+  vexafs ls "$(sys_path "$old")" sixties.txt >/dev/null 2>"$WORK/err"
+  expect_line "ls of one file: the note" "$WORK/err" "vexafs: note: 1 entry has stamps before 1970; the host sees 1970-01-01"
+  vexafs ls "$(sys_path "$old")" epoch.txt >/dev/null 2>"$WORK/err"
+  expect "ls of the epoch itself: no note" test -z "$(grep note "$WORK/err")"
+  vexafs validate "$(sys_path "$old")" >"$WORK/out" 2>/dev/null
+  local name
+  for name in sixties.txt oldest.txt; do
+    expect_match "validate: the disk's stamp of $name as a date" "$WORK/out" \
+      "^$name: modification time differs \\(plug-in: [0-9-]+ [0-9:]+; disk: $(date -d "@$(mtime "$old/$name")" '+%Y-%m-%d %H:%M:%S')\\)\$"
+  done
+  rm -rf "$old" "$WORK/old-extracted" "$WORK/old.iso"
+  finish "stamps before 1970: each command notes how many the host sees as 1970-01-01; validate shows them as dates"
+}
+
 # --- run -----------------------------------------------------------------------------------
 
 echo "# vexafs end to end: $(basename "$TOOL") with $(basename "$PLUGIN"), TZ=${TZ:-unset}"
@@ -560,7 +597,7 @@ if vexafs ls "$(sys_path "$TREE")" >/dev/null 2>"$WORK/err"; then
   test_manifest "$TREE"
   test_changes_after_walk_started
   test_big_folder
-  if $REFERENCE; then test_plugin_faults "$TREE"; fi
+  if $REFERENCE; then test_plugin_faults "$TREE"; else test_stamps_before_1970; fi
   # (The reference plug-in, built on the C++ library's paths, mounts no share root.)
   if $UNDER_WINE && ! $REFERENCE; then test_share_root "$TREE"; fi
 else

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/disk/FileContent.h"
 #include "tools/vexafs/host/StatusMeaning.h"
@@ -28,15 +27,6 @@ const char* KindName(os::Kind kind) {
 }
 
 const char* KindName(bool isFolder) { return isFolder ? "folder" : "file"; }
-
-std::string LocalTime(int64_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  const std::tm* local = std::localtime(&time);
-  if (local == nullptr) return std::to_string(seconds) + " s since 1970";
-  char text[64];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-  return text;
-}
 
 // The system's reason alone, without the disk path it starts with: the line names the entry.
 std::string WithoutPath(const std::string& error, const std::string& diskPath) {
@@ -240,14 +230,15 @@ void TreeComparison::CompareSpecial(const FolderListing& listing, size_t i, cons
 }
 
 void TreeComparison::CompareTime(const EntryTime& time, const os::DiskEntry& disk) {
+  if (disk.modified < 0) ++m_stampsBefore1970;
   if (time.status != StatusOk) {
-    Report("no modification time from the plug-in (the disk's: " + LocalTime(disk.modified) + ")", std::string(),
+    Report("no modification time from the plug-in (the disk's: " + FormatLocalSeconds(disk.modified) + ")", std::string(),
            std::string(), time.status);
     return;
   }
   int64_t seconds = 0;
   if (!ToUnixSeconds(time.value, seconds) || seconds != disk.modified)
-    Report("modification time differs", FormatTime(time.value), LocalTime(disk.modified));
+    Report("modification time differs", FormatTime(time.value), FormatLocalSeconds(disk.modified));
 }
 
 void TreeComparison::ReportDiskOnly(const FolderListing& listing, const std::string& diskPath) {

@@ -51,6 +51,8 @@ class TreeComparison {
   // The differences in the tree's name order (an entry's before those of its children, the
   // names only the disk has after the rest of their folder).
   std::vector<Difference> SortedDifferences() const;
+  // Entries whose disk stamp is before 1970, which the host sees as 1970-01-01.
+  uint64_t stampsBefore1970() const { return m_stampsBefore1970; }
 
  private:
   struct Level;  // the state of one folder on the current path
@@ -84,6 +86,7 @@ class TreeComparison {
   std::string m_path;  // of the entry being compared, relative to the root
   std::vector<Reported> m_reported;
   FolderCycles m_cycles;
+  uint64_t m_stampsBefore1970 = 0;
 };
 
 }  // namespace vexa::host

@@ -12,6 +12,7 @@
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/disk/Sha256.h"
+#include "tools/vexafs/host/PreEpochStamps.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/commands/TreeComparison.h"
 #include <nlohmann/json.hpp>
@@ -112,6 +113,7 @@ int RunValidate(const CommonOptions& options, const std::string& folder, const s
   TreeComparison comparison(progress, manifest.empty() ? nullptr : &sink);
   comparison.Compare(session.root(), os::AbsolutePath(folder));
   progress.Finish();
+  PreEpochStamps::NoteStampsBefore1970(comparison.stampsBefore1970());
 
   const std::vector<Difference> differences = comparison.SortedDifferences();
   const size_t unreadable = static_cast<size_t>(

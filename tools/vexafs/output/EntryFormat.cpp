@@ -23,6 +23,19 @@ int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
+// The civil date of a count of days from 1970-01-01 (the inverse of DaysFromCivil).
+void CivilFromDays(int64_t days, int64_t& year, int& month, int& day) {
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t dayOfEra = days - era * 146097;
+  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int64_t shifted = (5 * dayOfYear + 2) / 153;
+  day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+  month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+  year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
 // The offset from UTC of the record's local time, in minutes east: the local time read as if
 // it were UTC, less the instant it names. A record the C library cannot turn into an instant
 // gets the offset it states itself (whole hours, plus one in daylight saving).
@@ -50,6 +63,35 @@ std::string FormatTime(const FSDateTime& time) {
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month, time.day,
                 time.hour, time.minute, time.second);
+  return text;
+}
+
+std::string FormatLocalSeconds(int64_t seconds) {
+  char text[64];
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  if (static_cast<int64_t>(time) == seconds) {
+    if (const std::tm* local = std::localtime(&time)) {
+      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+      return text;
+    }
+  }
+  // The Windows C runtime converts no time before 1970: such a time is shown with the zone's
+  // standard offset, taken on 1970-01-02, when no daylight saving applies in the north.
+  constexpr std::time_t kReference = 86400;
+  const std::tm* reference = std::localtime(&kReference);
+  const int64_t offset = reference == nullptr ? 0
+                                              : DaysFromCivil(reference->tm_year + 1900, reference->tm_mon + 1,
+                                                              reference->tm_mday) * 86400 +
+                                                    reference->tm_hour * 3600 + reference->tm_min * 60 +
+                                                    reference->tm_sec - kReference;
+  const int64_t local = seconds + offset;
+  const int64_t days = (local >= 0 ? local : local - 86399) / 86400;
+  const int64_t inDay = local - days * 86400;
+  int64_t year = 0;
+  int month = 0, day = 0;
+  CivilFromDays(days, year, month, day);
+  std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d", static_cast<long long>(year), month, day,
+                static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
   return text;
 }
 

@@ -10,7 +10,10 @@ namespace vexa::host {
 
 // "YYYY-MM-DD HH:MM:SS" in the local zone, as the plug-in gave it.
 std::string FormatTime(const FSDateTime& time);
-// The same as RFC 3339 text with the local zone's offset from UTC at that moment, so that a
+// Seconds since 1970-01-01 00:00:00 UTC as "YYYY-MM-DD HH:MM:SS" in the local zone, before
+// 1970 too.
+std::string FormatLocalSeconds(int64_t seconds);
+// The record as RFC 3339 text with the local zone's offset from UTC at that moment, so that a
 // reader can turn it into an instant: "2026-01-15T18:04:56+05:30".
 std::string Rfc3339Time(const FSDateTime& time);
 // The same moment as seconds since 1970-01-01 00:00:00 UTC, through the C library's local
