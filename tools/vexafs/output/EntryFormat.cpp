@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include "platform/posix/CivilCalendar.h"
 #include "tools/vexafs/output/EscapedText.h"
 
 namespace vexa::host {
@@ -13,29 +14,6 @@ std::string TimeColumn(const EntryTime& time) {
   return FormatTime(time.value);
 }
 
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian calendar).
-int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
-  year -= month <= 2 ? 1 : 0;
-  const int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const int64_t yearOfEra = year - era * 400;
-  const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
-// The civil date of a count of days from 1970-01-01 (the inverse of DaysFromCivil).
-void CivilFromDays(int64_t days, int64_t& year, int& month, int& day) {
-  days += 719468;
-  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const int64_t dayOfEra = days - era * 146097;
-  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t shifted = (5 * dayOfYear + 2) / 153;
-  day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
-  month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
-  year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-}
-
 // The offset from UTC of the record's local time, in minutes east: the local time read as if
 // it were UTC, less the instant it names. A record the C library cannot turn into an instant
 // gets the offset it states itself (whole hours, plus one in daylight saving).
@@ -43,8 +21,9 @@ int64_t UtcOffsetMinutes(const FSDateTime& time) {
   int64_t instant = 0;
   if (!ToUnixSeconds(time, instant))
     return static_cast<int64_t>(time.standardUtcOffset) * 60 + (time.daylightSaving > 0 ? 60 : 0);
-  const int64_t asUtc = DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
-                        time.minute * 60 + time.second;
+  const int64_t days =
+      posix::DaysFromCivil(time.year, static_cast<unsigned>(time.month), static_cast<unsigned>(time.day));
+  const int64_t asUtc = days * 86400 + time.hour * 3600 + time.minute * 60 + time.second;
   return (asUtc - instant) / 60;
 }
 
@@ -80,17 +59,17 @@ std::string FormatLocalSeconds(int64_t seconds) {
   constexpr std::time_t kReference = 86400;
   const std::tm* reference = std::localtime(&kReference);
   const int64_t offset = reference == nullptr ? 0
-                                              : DaysFromCivil(reference->tm_year + 1900, reference->tm_mon + 1,
-                                                              reference->tm_mday) * 86400 +
+                                              : posix::DaysFromCivil(reference->tm_year + 1900,
+                                                                     static_cast<unsigned>(reference->tm_mon + 1),
+                                                                     static_cast<unsigned>(reference->tm_mday)) * 86400 +
                                                     reference->tm_hour * 3600 + reference->tm_min * 60 +
                                                     reference->tm_sec - kReference;
   const int64_t local = seconds + offset;
   const int64_t days = (local >= 0 ? local : local - 86399) / 86400;
   const int64_t inDay = local - days * 86400;
-  int64_t year = 0;
-  int month = 0, day = 0;
-  CivilFromDays(days, year, month, day);
-  std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d:%02d", static_cast<long long>(year), month, day,
+  const posix::CivilDate date = posix::CivilFromDays(days);
+  std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(date.year), date.month,
+                date.day,
                 static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
   return text;
 }
