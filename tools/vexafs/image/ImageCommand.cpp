@@ -72,6 +72,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
 
   WatchForInterruption();
   ImageReport report;
+  report.SetDiskRoot(os::AbsolutePath(folder));
   PreEpochStamps preEpoch(os::AbsolutePath(folder));
   ImageTree tree(raw, finder, report, !imageOptions.withoutJoliet, preEpoch);
   if (!tree.AddRoot(session.root())) {
