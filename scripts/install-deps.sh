@@ -10,7 +10,7 @@ set -euo pipefail
 run_packages=(cmake ninja-build g++ libcli11-dev nlohmann-json3-dev libssl-dev libisofs-dev)
 test_packages=(clang googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
-  strace valgrind libclang-rt-14-dev util-linux coreutils findutils diffutils jq
+  strace valgrind libclang-rt-14-dev util-linux bsdutils coreutils findutils diffutils jq
   libarchive-tools genisoimage python3 time)
 
 case ${1:-test} in

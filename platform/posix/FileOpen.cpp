@@ -20,11 +20,13 @@ bool IsReadOnlyMode(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH))
 // Opens the data descriptor. Reading is added to write-only opens where the permissions
 // allow it, since share-mode locks need a readable description. Never waits: a named pipe
 // without a writer or a device opens at once (files and folders ignore the flag).
+// A folder is opened for reading whatever access is asked: its data is never written through
+// a handle, and Windows lets such an open succeed.
 int OpenDescriptor(const std::string& path, const ShareRequest& request, int extraFlags) {
   const int base = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags;
   // A created file gets the normal permissions whatever access the open asks for.
   const mode_t mode = (extraFlags & O_CREAT) != 0 ? 0666 : 0;
-  if (!request.write) {
+  if (!request.write || (extraFlags & O_DIRECTORY) != 0) {
     const int fd = open(path.c_str(), O_RDONLY | base, mode);
     if (fd >= 0 || request.read || errno != EACCES) return fd;
     return open(path.c_str(), O_PATH | O_CLOEXEC);
@@ -77,8 +79,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
     if (creationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
     if (S_ISDIR(existing.st_mode)) {
       const bool opens = creationDisposition == OPEN_EXISTING || creationDisposition == OPEN_ALWAYS;
-      if ((flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0 || !opens || request.write)
-        return Fail(ERROR_ACCESS_DENIED);
+      if ((flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0 || !opens) return Fail(ERROR_ACCESS_DENIED);
       extraFlags |= O_DIRECTORY;
     } else if (IsReadOnlyMode(existing.st_mode) && (request.write || deleteOnClose ||
                                                     creationDisposition == CREATE_ALWAYS ||

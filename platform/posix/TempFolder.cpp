@@ -37,12 +37,14 @@ DWORD WINAPI GetTempPathW(DWORD bufferLength, LPWSTR buffer) {
   if (folder.empty() || folder.back() != u'\\') folder += u'\\';
   if (buffer == nullptr) bufferLength = 0;
   // The caller's buffer is cleared wherever the path does not reach: all of it when the path
-  // does not fit, the rest after the terminator when it does.
+  // does not fit, the rest after the terminator when it does; within the first 32,767
+  // characters only (the longest path), beyond which it is left untouched.
+  const DWORD cleared = std::min<DWORD>(bufferLength, 32767);
   if (folder.size() >= bufferLength) {
-    std::fill(buffer, buffer + bufferLength, u'\0');
+    std::fill(buffer, buffer + cleared, u'\0');
     return static_cast<DWORD>(folder.size() + 1);
   }
   folder.copy(buffer, folder.size());
-  std::fill(buffer + folder.size(), buffer + bufferLength, u'\0');
+  if (folder.size() < cleared) std::fill(buffer + folder.size(), buffer + cleared, u'\0');
   return static_cast<DWORD>(folder.size());
 }

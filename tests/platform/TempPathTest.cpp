@@ -57,20 +57,22 @@ TEST(TempPath, SmallBufferGetsTheSizeItNeeds) {
 }
 
 // The caller's buffer holds nothing but the path: the rest after the terminator is cleared,
-// and all of it when the path does not fit.
+// and all of it when the path does not fit, but never beyond the first 32,767 characters
+// (the longest path): what lies past them is left as it was.
 TEST(TempPath, BufferIsClearedWhereThePathDoesNotReach) {
+  constexpr DWORD kClearedAtMost = 32767;
   TempDir folder;
   ScopedEnvironment tmp("TMP", ToUtf8(folder.Path()).c_str());
   const DWORD needed = static_cast<DWORD>(folder.Path().size() + 2);  // with backslash and terminator
-  for (DWORD size : {needed + 40, needed, needed - 1, DWORD{1}}) {
+  for (DWORD size : {kClearedAtMost + 100, kClearedAtMost, needed + 40, needed, needed - 1, DWORD{1}}) {
     SCOPED_TRACE(size);
     WString buffer(size + 8, W16('#'));
     const DWORD length = GetTempPathW(size, &buffer[0]);
-    const DWORD cleared = size >= needed ? size - length : size;
+    const DWORD reached = size < kClearedAtMost ? size : kClearedAtMost;
     const size_t from = size >= needed ? length : 0;
     EXPECT_EQ(length, size >= needed ? needed - 1 : needed);
-    EXPECT_EQ(buffer.substr(from, cleared), WString(cleared, W16('\0')));
-    EXPECT_EQ(buffer.substr(size), WString(8, W16('#'))) << "wrote past the buffer";
+    EXPECT_EQ(buffer.substr(from, reached - from), WString(reached - from, W16('\0')));
+    EXPECT_EQ(buffer.substr(reached), WString(size + 8 - reached, W16('#'))) << "wrote past the first 32,767";
   }
 }
 

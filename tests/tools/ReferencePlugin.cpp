@@ -7,6 +7,7 @@
 //   name     the entry's name gets a "~" appended     size   the size is one more
 //   time     the modification time is one second later content  the first byte is flipped
 //   open     OpenFile fails (3)                       read   Read fails (sharing violation)
+//   short    the content ends one byte before the size
 // Access and creation times are reported equal to the modification time.
 //
 // Like the plug-in, it lists a folder that is the same folder as one of its ancestors as
@@ -82,8 +83,9 @@ void ToFSDateTime(int64_t seconds, FSDateTime* out) {
 
 class ReferenceFileHandle : public IVexaFileSystemFileHandle {
  public:
-  ReferenceFileHandle(const fs::path& path, bool flipFirstByte, bool failReads)
-      : m_stream(path, std::ios::binary), m_flip(flipFirstByte), m_failReads(failReads) {}
+  // endAt: the offset at which the content ends (a file cut short), or -1 for its whole size.
+  ReferenceFileHandle(const fs::path& path, bool flipFirstByte, bool failReads, std::streamoff endAt)
+      : m_stream(path, std::ios::binary), m_flip(flipFirstByte), m_failReads(failReads), m_endAt(endAt) {}
   bool ok() const { return m_stream.is_open(); }
 
   int64_t Read(void* buffer, uint64_t count) override {
@@ -93,7 +95,9 @@ class ReferenceFileHandle : public IVexaFileSystemFileHandle {
       return -1;
     }
     const std::streamoff at = m_stream.tellg();
-    m_stream.read(static_cast<char*>(buffer), static_cast<std::streamsize>(count & 0xFFFFFFFFu));
+    std::streamsize want = static_cast<std::streamsize>(count & 0xFFFFFFFFu);
+    if (m_endAt >= 0) want = std::max<std::streamsize>(0, std::min<std::streamsize>(want, m_endAt - at));
+    m_stream.read(static_cast<char*>(buffer), want);
     const std::streamsize got = m_stream.gcount();
     if (m_stream.bad()) {
       m_status = StatusFailed;
@@ -122,6 +126,7 @@ class ReferenceFileHandle : public IVexaFileSystemFileHandle {
   std::ifstream m_stream;
   bool m_flip;
   bool m_failReads;
+  std::streamoff m_endAt;
   FSStatus m_status = StatusOk;
 };
 
@@ -300,7 +305,8 @@ class ReferenceEntry : public ListingEntry<fs::path> {
     *handle = nullptr;
     std::error_code error;
     if (!fs::is_regular_file(m_path, error) || Has("open")) return StatusFailed;
-    auto* file = new ReferenceFileHandle(m_path, Has("content"), Has("read"));
+    const std::streamoff endAt = Has("short") ? static_cast<std::streamoff>(m_size) - 1 : -1;
+    auto* file = new ReferenceFileHandle(m_path, Has("content"), Has("read"), endAt);
     if (!file->ok()) {
       VexaDestroy(file);
       return StatusFailed;

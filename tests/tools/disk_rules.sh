@@ -79,11 +79,22 @@ test_tree_and_extract() {
   check "tree exit status" test $? -eq 0
   check_notes "$WORK/err" tree
   vexafs extract "$(sys_path "$TREE")" "$(sys_path "$WORK/dest")" >/dev/null 2>"$WORK/err"
-  check "extract exit status ($(grep -v note "$WORK/err" | head -3))" test $? -eq 0
+  local rc=$? special
+  # Special files cannot be copied: each is named with what the disk says it is.
+  local specials=()
+  [ -e "$TREE/device" ] && specials+=("device: $($UNDER_WINE && echo "a device, FIFO or socket" || echo "a character device")")
+  [ -p "$TREE/fifo" ] && specials+=("fifo: a FIFO")
+  [ -S "$TREE/socket" ] && specials+=("socket: a socket")
+  check "extract exit status $rc ($(grep -v note "$WORK/err" | head -3))" test $rc -eq $((${#specials[@]} > 0 ? 1 : 0))
+  for special in "${specials[@]}"; do
+    check "extract: '$special: not copied'" grep -qxF "vexafs: $special: not copied" "$WORK/err"
+  done
+  check "extract: no other message ($(grep -v -e note -e 'not copied$' "$WORK/err" | head -3))" \
+    test -z "$(grep '^vexafs: ' "$WORK/err" | grep -v -e 'vexafs: note: ' -e ': not copied$')"
   check_notes "$WORK/err" extract
   check "a cut folder is extracted empty" test -d "$WORK/dest/self" -a -z "$(ls -A "$WORK/dest/self" 2>/dev/null)"
   check "a link to a folder outside is followed" cmp -s "$WORK/outside/o.txt" "$WORK/dest/away/o.txt"
-  finish "tree and extract note the cut folders and follow other links"
+  finish "tree and extract note the cut folders and follow other links; extract says what each special file is"
 }
 
 test_disk_names() {
@@ -109,8 +120,58 @@ test_disk_names() {
   finish "ls, validate and extract use the disk's own names (':'$($LAYER_NAMES && echo ", '\\', bytes that are not UTF-8"))"
 }
 
+# Entries an ordinary user may not read, validated as nobody (root reads everything; Wine
+# runs only as the owner of its prefix, so natively only): a file, an empty file and a folder
+# of mode 000 are each one line that gives the system's reason, counted apart, and the exit
+# status is 1, since they went unchecked; a difference elsewhere is counted as one.
+test_unreadable_as_nobody() {
+  if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+    finish "unreadable entries (skipped: needs root and setpriv to run as nobody)"
+    return
+  fi
+  local closed=$WORK/closed copies=$WORK/as-nobody
+  mkdir -p "$closed/locked-folder" "$copies"
+  printf 'secret' >"$closed/locked.txt"
+  : >"$closed/locked-empty.txt"
+  printf 'open' >"$closed/open.txt"
+  printf 'inner' >"$closed/locked-folder/inner.txt"
+  chmod 000 "$closed/locked.txt" "$closed/locked-empty.txt" "$closed/locked-folder"
+  cp "$TOOL" "$PLUGIN" "$copies/"
+  chmod -R a+rX "$copies"
+  local as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
+                   "$copies/$(basename "$TOOL")" --plugin "$copies/$(basename "$PLUGIN")")
+  local expected=("locked-empty.txt: unreadable on both sides: Permission denied"
+                  "locked-folder: unreadable on both sides: Permission denied"
+                  "locked.txt: unreadable on both sides: Permission denied")
+  "${as_nobody[@]}" validate "$closed" >"$WORK/out" 2>"$WORK/err"
+  check "exit status 1 while entries went unchecked (got $?)" test $? -eq 1
+  printf '%s\n' "${expected[@]}" "0 differences; 3 entries neither side could read" >"$WORK/expected"
+  check "one line per unreadable entry, counted apart: $(diff "$WORK/expected" "$WORK/out" | head -8)" \
+    cmp -s "$WORK/expected" "$WORK/out"
+  "${as_nobody[@]}" validate --json "$closed" >"$WORK/out.json" 2>/dev/null
+  check "--json: the three entries, each once, with the system's reason" jq -e \
+    'length == 3 and all(.[]; .problem == "unreadable on both sides" and .disk == "Permission denied")' "$WORK/out.json" >/dev/null
+  if [[ $(basename "$PLUGIN") == vexafs_reference* ]]; then
+    VEXAFS_REFERENCE_FAULTS="size=open.txt" "${as_nobody[@]}" validate "$closed" >"$WORK/out" 2>/dev/null
+    check "a difference besides: exit status 1" test $? -eq 1
+    check "a difference besides: counted apart" grep -qx "1 difference; 3 entries neither side could read" "$WORK/out"
+  fi
+  # A destination nobody may write to: the error names the file, not its temporary.
+  mkdir -p "$WORK/closed-dest"
+  chmod 755 "$WORK/closed-dest"
+  rm -f "$closed/locked.txt" "$closed/locked-empty.txt"
+  chmod 755 "$closed/locked-folder"
+  rm -rf "$closed/locked-folder"
+  "${as_nobody[@]}" extract "$closed" "$WORK/closed-dest" >/dev/null 2>"$WORK/err"
+  check "extract into a folder nobody may write: exit status 1 (got $?)" test $? -eq 1
+  check "extract: the file is named, not its temporary: $(head -3 "$WORK/err")" \
+    grep -qxF "vexafs: $WORK/closed-dest/open.txt: Permission denied" "$WORK/err"
+  finish "entries neither side can read, validated as nobody: one line each, counted apart, exit status 1"
+}
+
 echo "# disk rules: $(basename "$TOOL") with $(basename "$PLUGIN")"
 test_validate
 test_tree_and_extract
 $UNDER_WINE || test_disk_names
+$UNDER_WINE || test_unreadable_as_nobody
 summary

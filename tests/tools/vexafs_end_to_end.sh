@@ -48,7 +48,7 @@ expect_match() { expect "$1: nothing matches /$3/ in $(basename "$2")" grep -qE 
 # expect_only DESCRIPTION FILE PREFIX: every difference line of validate starts with PREFIX.
 expect_only() {
   local others
-  others=$(grep -v -e "^$3" -e ' differences$' "$2")
+  others=$(grep -v -e "^$3" -e '^[0-9]* differences\?\(; .*\)\?$' "$2")
   [ -z "$others" ] || case_failures+=("$1; also reported:" "$others")
 }
 # expect_jq DESCRIPTION FILTER FILE: the filter holds for the JSON in FILE.
@@ -74,6 +74,8 @@ finish() {
 # Seconds since 1970 of a path's modification time, and the same moment in the local zone.
 mtime() { stat -c %Y "$1"; }
 local_time() { date -d "@$1" +%Y-%m-%dT%H:%M:%S; }
+# The same with its offset from UTC, as --json gives times (RFC 3339).
+local_rfc3339() { date -d "@$1" +%Y-%m-%dT%H:%M:%S%:z; }
 
 # A tree with nested, empty, hidden and non-ASCII entries, empty, odd-sized and multi-chunk
 # files, every entry with its own modification time, spread over the seasons of 2020 to 2030.
@@ -135,8 +137,9 @@ test_info() {
 
 # args (| separated) -> message on standard error; every one exits with 2.
 USAGE_CASES=(
-  "|A subcommand is required"
-  "frobnicate|A subcommand is required"
+  "|^vexafs: a command is required; the commands are info, ls, tree, cat, extract, validate, image "
+  "frobnicate|^vexafs: unknown command 'frobnicate'; the commands are info, ls, tree, cat, extract, validate, image "
+  "--plugin|x|frobnicate|^vexafs: unknown command 'frobnicate'"
   "info|extra|The following argument was not expected: extra"
   "ls|FOLDER is required"
   "tree|FOLDER is required"
@@ -158,14 +161,22 @@ test_usage() {
     expect_rc "vexafs ${parts[*]}" $? 2
     expect_match "vexafs ${parts[*]}" "$WORK/err" "$message"
   done
-  local command
-  for command in info ls tree cat extract validate; do
-    vexafs "$command" --help >"$WORK/out" 2>&1
-    expect_rc "$command --help" $? 0
-    expect_match "$command --help" "$WORK/out" "^Usage: vexafs $command "
-    expect_match "$command --help" "$WORK/out" "--plugin"
+  local command help
+  local helps=(--help)
+  $UNDER_WINE && helps+=("/?")  # the help switch of every Windows console program
+  for help in "${helps[@]}"; do
+    for command in info ls tree cat extract validate image; do
+      vexafs "$command" "$help" >"$WORK/out" 2>&1
+      expect_rc "$command $help" $? 0
+      expect_match "$command $help" "$WORK/out" "^Usage: vexafs $command "
+      expect_match "$command $help" "$WORK/out" "--plugin"
+      expect_match "$command $help: every exit status" "$WORK/out" "^Exit status: 0 .*, 1 .*, 2 usage error.*, 130 interrupted"
+    done
+    vexafs "$help" >"$WORK/out" 2>&1
+    expect_rc "$help" $? 0
+    expect_match "$help: every exit status" "$WORK/out" "^Exit status: 0 .*, 1 .*, 2 usage error, 130 interrupted"
   done
-  finish "bad usage of every subcommand gives its message and exit status 2; --help for each"
+  finish "bad usage of every subcommand gives its message and exit status 2; --help for each states every exit status"
 }
 
 # --- cases on a mounted folder -------------------------------------------------------------
@@ -177,7 +188,9 @@ test_errors() {
     "ls|$tree/docs/readme.txt|not a folder"
     "cat|$tree|docs/none.txt|docs/none.txt: no such entry"
     "cat|$tree|docs|docs: is a folder"
-    "ls|$tree|docs/readme.txt/x|is not a folder"
+    "ls|$tree|docs/readme.txt/x|docs/readme.txt/x: Not a directory"
+    "ls|$tree|docs/readme.txt/|docs/readme.txt/: Not a directory"
+    "cat|$tree|docs/readme.txt/|docs/readme.txt/: Not a directory"
   )
   local entry
   for entry in "${cases[@]}"; do
@@ -217,10 +230,10 @@ test_listing() {
       cd "$tree/$folder" || exit
       find . -mindepth 1 -maxdepth 1 -printf '%P\0' | while IFS= read -r -d '' name; do
         if [ -d "$name" ]; then kind=folder size=-; else kind=file size=$(stat -c %s "$name"); fi
-        printf '%s\t%s\t%s\t%s\n' "$name" "$kind" "$size" "$(local_time "$(mtime "$name")")"
+        printf '%s\t%s\t%s\t%s\n' "$name" "$kind" "$size" "$(local_rfc3339 "$(mtime "$name")")"
       done
     ) | LC_ALL=C sort >"$WORK/expected"
-    expect_same "ls --json '$folder': names, kinds, sizes, local times" "$WORK/expected" "$WORK/actual"
+    expect_same "ls --json '$folder': names, kinds, sizes, local times with their UTC offsets" "$WORK/expected" "$WORK/actual"
   done
   vexafs ls "$(sys_path "$tree")" docs/readme.txt >"$WORK/out" 2>"$WORK/err"
   expect_rc "ls of a file" $? 0
@@ -240,6 +253,8 @@ test_listing() {
   expect_line "tree" "$WORK/out" "$(basename "$tree")"
   expect_match "tree branches" "$WORK/out" "^│   ├── deep\$|^│   └── deep\$"
   expect_match "tree branches" "$WORK/out" "^│   │   └── deeper\$"
+  vexafs tree "$(sys_path "$tree/docs/deep")" >"$WORK/out" 2>"$WORK/err"
+  expect_line "tree counts of one" "$WORK/out" "1 folder, 1 file, 4 bytes (4 B)"
 
   vexafs tree --json "$(sys_path "$tree")" >"$WORK/tree.json" 2>"$WORK/err"
   expect_rc "tree --json" $? 0
@@ -263,7 +278,16 @@ test_cat() {
     expect_rc "cat $path" $? 0
     expect "cat $path is byte-identical" cmp -s "$tree/${path//\\//}" "$WORK/out"
   done
-  finish "cat delivers a file byte for byte (binary, empty, multi-chunk, non-ASCII)"
+  if $UNDER_WINE; then  # PATH is matched as Windows matches names
+    for path in 'DOCS\README.TXT' '.\docs\readme.txt' 'docs\deep\..\readme.txt' 'GRÜßE 日本\..\docs\Readme.txt' 'docs\readme.txt\.'; do
+      vexafs cat "$(sys_path "$tree")" "$path" >"$WORK/out" 2>"$WORK/err"
+      expect_rc "cat $path" $? 0
+      expect "cat $path is docs/readme.txt" cmp -s "$tree/docs/readme.txt" "$WORK/out"
+      vexafs ls "$(sys_path "$tree")" "$path" >"$WORK/out" 2>"$WORK/err"
+      expect_match "ls $path names the entry as the plug-in spells it" "$WORK/out" ' readme\.txt$'
+    done
+  fi
+  finish "cat delivers a file byte for byte (binary, empty, multi-chunk, non-ASCII); Windows paths resolved as Windows resolves them"
 }
 
 test_extract() {
@@ -280,7 +304,12 @@ test_extract() {
   done
   expect_match "extract plain progress" "$WORK/err" '^extracted \[1\] '
   expect_match "extract summary" "$WORK/err" '^extracted [0-9]+ files, '
-  finish "extract copies every folder and file with their modification times"
+  dest=$WORK/new/two/levels
+  vexafs extract "$(sys_path "$tree/docs")" "$(sys_path "$dest")" >"$WORK/out" 2>"$WORK/err"
+  expect_rc "extract into a DEST whose parents are missing" $? 0
+  expect "extract into a DEST whose parents are missing: diff -r" diff -r "$tree/docs" "$dest"
+  rm -rf "$WORK/new"
+  finish "extract copies every folder and file with their modification times, into a DEST made with its parents"
 }
 
 test_extract_interrupted() {
@@ -394,11 +423,11 @@ test_changes_after_walk_started() {
   expect_match "one byte" "$WORK/out" '^z/byte.txt: modification time differs \(plug-in: .*; disk: .*\)$'
   expect_match "time stamp" "$WORK/out" \
     "^z/time.txt: modification time differs \\(plug-in: .*; disk: $(local_time "$(mtime "$tree/z/time.txt")" | tr T ' ')\\)\$"
-  expect_line "name" "$WORK/out" "z/name.txt: shown by the plug-in but not on disk (plug-in: file; disk: -)"
-  expect_line "name" "$WORK/out" "z/renamed.txt: on disk but not shown by the plug-in (plug-in: -; disk: file)"
+  expect_line "name" "$WORK/out" "z/name.txt: a file shown by the plug-in but not on disk"
+  expect_line "name" "$WORK/out" "z/renamed.txt: a file on disk that the plug-in does not show"
   if $permission_checked; then
-    expect_line "read permission" "$WORK/out" "z/locked.txt: cannot open through the plug-in: status 3 (failed)"
-    expect_match "read permission" "$WORK/out" '^z/locked.txt: cannot open on disk \(plug-in: -; disk: .*(Permission denied|denied).*\)$'
+    expect_line "read permission" "$WORK/out" "z/locked.txt: unreadable on both sides: Permission denied"
+    expect_line "read permission: counted apart" "$WORK/out" "4 differences; 1 entry neither side could read"
   fi
   expect_only "nothing outside z is reported" "$WORK/out" z
   local order=(z/byte.txt)
@@ -470,10 +499,10 @@ test_big_folder() {
       vexafs validate "$(sys_path "$tree")" >"$WORK/out" 2>/dev/null
     expect_rc "faults in a big folder" $? 1
     printf '%s\n' "many/file-0007: contents differ at byte 0" \
-      "many/file-0500~: shown by the plug-in but not on disk (plug-in: file; disk: -)" \
+      "many/file-0500~: a file shown by the plug-in but not on disk" \
       "many/file-1099: size differs (plug-in: 6; disk: 5)" \
       "many/sub/inner.txt: contents differ at byte 0" \
-      "many/file-0500: on disk but not shown by the plug-in (plug-in: -; disk: file)" \
+      "many/file-0500: a file on disk that the plug-in does not show" \
       "5 differences" >"$WORK/expected"
     expect_same "faults in a big folder, in name order" "$WORK/expected" "$WORK/out"
   fi
@@ -486,7 +515,8 @@ FAULT_CASES=(
   "size|docs/readme.txt|docs/readme.txt: size differs (plug-in: 7; disk: 6)"
   "content|bin/odd.bin|bin/odd.bin: contents differ at byte 0"
   "time|docs/deep|docs/deep: modification time differs"
-  "name|docs/empty.txt|docs/empty.txt~: shown by the plug-in but not on disk (plug-in: file; disk: -)"
+  "name|docs/empty.txt|docs/empty.txt~: a file shown by the plug-in but not on disk"
+  "short|bin/odd.bin|bin/odd.bin: the plug-in's content ends at byte 4096, the disk's goes on"
   "open|bin/big.bin|bin/big.bin: cannot open through the plug-in: status 3 (failed)"
   "read|bin/big.bin|bin/big.bin: read through the plug-in failed at byte 0: status 11 (sharing violation)"
 )
@@ -512,6 +542,43 @@ test_plugin_faults() {
   finish "validate reports each kind of plug-in fault with its status"
 }
 
+# Stamps before 1970 (our plug-in; winter ones, where every zone's rules agree on the offset):
+# the host's record cannot hold them and the plug-in gives 1970-01-01; each command that
+# shows or uses the times says how many entries that is. A stamp of 1970-01-01 00:00:00 UTC
+# itself is not one of them. validate shows the disk's stamps as dates.
+test_stamps_before_1970() {
+  local old=$WORK/old command
+  mkdir -p "$old"
+  printf 'a' >"$old/sixties.txt"
+  printf 'b' >"$old/oldest.txt"
+  printf 'c' >"$old/epoch.txt"
+  touch -d 1960-01-15T12:00:00Z "$old/sixties.txt"
+  touch -d 1901-12-13T20:45:52Z "$old/oldest.txt"
+  touch -d 1970-01-01T00:00:00Z "$old/epoch.txt"
+  local note="vexafs: note: 2 entries have stamps before 1970; the host sees 1970-01-01"
+  local commands=("ls" "tree --json" "validate" "extract")
+  $UNDER_WINE || commands+=(image)  # (the Windows build writes no images)
+  for command in "${commands[@]}"; do
+    local args=($command "$(sys_path "$old")")
+    [ "$command" = extract ] && args+=("$(sys_path "$WORK/old-extracted")")
+    [ "$command" = image ] && args+=("$WORK/old.iso")
+    vexafs "${args[@]}" >"$WORK/out" 2>"$WORK/err"
+    expect_line "$command: the note" "$WORK/err" "$note"
+  done
+  vexafs ls "$(sys_path "$old")" sixties.txt >/dev/null 2>"$WORK/err"
+  expect_line "ls of one file: the note" "$WORK/err" "vexafs: note: 1 entry has stamps before 1970; the host sees 1970-01-01"
+  vexafs ls "$(sys_path "$old")" epoch.txt >/dev/null 2>"$WORK/err"
+  expect "ls of the epoch itself: no note" test -z "$(grep note "$WORK/err")"
+  vexafs validate "$(sys_path "$old")" >"$WORK/out" 2>/dev/null
+  local name
+  for name in sixties.txt oldest.txt; do
+    expect_match "validate: the disk's stamp of $name as a date" "$WORK/out" \
+      "^$name: modification time differs \\(plug-in: [0-9-]+ [0-9:]+; disk: $(date -d "@$(mtime "$old/$name")" '+%Y-%m-%d %H:%M:%S')\\)\$"
+  done
+  rm -rf "$old" "$WORK/old-extracted" "$WORK/old.iso"
+  finish "stamps before 1970: each command notes how many the host sees as 1970-01-01; validate shows them as dates"
+}
+
 # --- run -----------------------------------------------------------------------------------
 
 echo "# vexafs end to end: $(basename "$TOOL") with $(basename "$PLUGIN"), TZ=${TZ:-unset}"
@@ -530,7 +597,7 @@ if vexafs ls "$(sys_path "$TREE")" >/dev/null 2>"$WORK/err"; then
   test_manifest "$TREE"
   test_changes_after_walk_started
   test_big_folder
-  if $REFERENCE; then test_plugin_faults "$TREE"; fi
+  if $REFERENCE; then test_plugin_faults "$TREE"; else test_stamps_before_1970; fi
   # (The reference plug-in, built on the C++ library's paths, mounts no share root.)
   if $UNDER_WINE && ! $REFERENCE; then test_share_root "$TREE"; fi
 else

@@ -236,7 +236,7 @@ special)
   timeout -k 10 --preserve-status -s INT 20 "$TOOL" --plugin "$PLUGIN" image "$SRC" "$IMAGE" > /dev/null 2> "$WORK/err"
   RC=$?
   check "exit status $RC, expected 1 (refused)" test "$RC" -eq 1
-  check "the pipe is reported" has_line "$WORK/err" "pipe: cannot open through the plug-in: status 3"
+  check "the pipe is reported as what the disk says it is" has_line "$WORK/err" "pipe: a FIFO: its content is not read"
   check "the image is in place" test -s "$IMAGE"
   check "no temporary file left: $(ls "$WORK/out")" bash -c "! ls '$WORK/out' | grep -q part"
   finish "a special file never hangs the image"

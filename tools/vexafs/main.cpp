@@ -1,16 +1,56 @@
 // vexafs: loads the plug-in by file and drives it exactly as a disc-authoring host does.
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 #include <CLI/CLI.hpp>
 #include "tools/vexafs/commands/Commands.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/host/PluginLibrary.h"
+#include "tools/vexafs/output/EscapedText.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 
 using vexa::host::CommonOptions;
+
+// The exit statuses every command shares; the rest of each footer says what 0 and 1 mean.
+const char* const kUsageAndInterrupt = ", 2 usage error, 130 interrupted.";
+
+std::string ExitStatus(const std::string& success, const std::string& failure) {
+  return "Exit status: 0 " + success + ", 1 " + failure + kUsageAndInterrupt;
+}
+
+// The first argument after the program's own --plugin options: the command's name, or an
+// option; empty when there is none.
+std::string FirstArgument(const std::vector<std::string>& arguments) {
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == "--plugin") {
+      ++i;
+      continue;
+    }
+    if (arguments[i].rfind("--plugin=", 0) != 0) return arguments[i];
+  }
+  return std::string();
+}
+
+// A command line that names no known command: the commands there are, instead of the
+// parser's "A subcommand is required".
+bool RefuseUnknownCommand(const CLI::App& app, const std::vector<std::string>& arguments) {
+  const std::string name = FirstArgument(arguments);
+  // An option in its place (--help, a misspelt option) is the parser's to answer.
+  if (!name.empty() && name[0] == '-') return false;
+  std::string known;
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    if (command->get_name() == name) return false;
+    known += known.empty() ? "" : ", ";
+    known += command->get_name();
+  }
+  const std::string problem = name.empty() ? "a command is required" : "unknown command '" + vexa::host::Shown(name) + "'";
+  std::fprintf(stderr, "vexafs: %s; the commands are %s (vexafs --help tells more)\n", problem.c_str(), known.c_str());
+  return true;
+}
 
 CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, CommonOptions& options) {
   CLI::App* command = app.add_subcommand(name, description);
@@ -35,7 +75,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.allow_windows_style_options(false);  // "/tmp" is a path, not an option
   app.add_option("--plugin", options.plugin, "the plug-in file to load")->capture_default_str();
-  app.footer("Exit status: 0 success, 1 failure or differences found, 2 usage error.");
+  app.footer(ExitStatus("success", "failure (validate: differences found; image: incomplete)"));
 
   std::string folder, path, destination, manifest;
   CLI::App* info = AddCommand(app, "info", "where the plug-in was loaded from and its identity", options);
@@ -61,7 +101,7 @@ int main(int argc, char** argv) {
   validate->add_option("FOLDER", folder, "the folder to mount")->required();
   validate->add_option("--sha256", manifest, "write a manifest that `sha256sum -c` accepts (run in FOLDER)");
   AddJson(validate, options);
-  validate->footer("Exit status: 0 all agree, 1 differences found, 2 usage error.");
+  validate->footer(ExitStatus("all agree", "differences found or an entry left unchecked"));
 
   std::string output;
   vexa::host::ImageOptions imageOptions;
@@ -72,9 +112,22 @@ int main(int argc, char** argv) {
   image->add_flag("--no-joliet", imageOptions.withoutJoliet, "leave out the Joliet tree for Windows readers");
   image->add_flag("--no-rock-ridge", imageOptions.withoutRockRidge, "leave out the Rock Ridge names and times");
   image->footer("Exit status: 0 complete image, 1 incomplete or not written, 2 usage error or a build "
-                "that cannot write images, 130 interrupted.");
+                "that cannot write images, 130 interrupted (nothing written under OUT).");
 
-  const std::vector<std::string> arguments = vexa::host::os::Arguments(argc, argv);
+  info->footer(ExitStatus("success", "the plug-in cannot be loaded"));
+  ls->footer(ExitStatus("success", "failure"));
+  tree->footer(ExitStatus("success", "failure"));
+  cat->footer(ExitStatus("the whole file written", "failure"));
+  extract->footer(ExitStatus("every entry copied", "an entry not copied or a failure") +
+                  " An interrupted extract leaves no partial file under its name.");
+
+  std::vector<std::string> arguments = vexa::host::os::Arguments(argc, argv);
+#ifdef _WIN32
+  // "/?" asks for help in every Windows console program.
+  for (std::string& argument : arguments)
+    if (argument == "/?") argument = "--help";
+#endif
+  if (RefuseUnknownCommand(app, arguments)) return kUsageError;
   std::vector<char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(const_cast<char*>(argument.c_str()));
   try {

@@ -13,6 +13,7 @@
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/disk/FileContent.h"
 #include "tools/vexafs/host/FolderCycles.h"
+#include "tools/vexafs/host/PreEpochStamps.h"
 #include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/disk/NameSafety.h"
 #include "tools/vexafs/disk/OsAccess.h"
@@ -50,7 +51,8 @@ class FolderTime {
 
 class Extractor {
  public:
-  Extractor(CopyLanes& lanes, const std::string& diskRoot) : m_lanes(lanes), m_cuts(diskRoot) {}
+  Extractor(CopyLanes& lanes, const std::string& diskRoot)
+      : m_lanes(lanes), m_diskRoot(diskRoot), m_cuts(diskRoot), m_preEpoch(diskRoot) {}
 
   // Copies folder's children (depth 1 for the root's) into target, whose time becomes
   // modified; false when interrupted.
@@ -84,6 +86,7 @@ class Extractor {
   std::optional<int64_t> Modified(IVexaFileSystemEntry* entry) {
     FSDateTime time = {};
     const FSStatus status = entry->GetModificationTime(&time);
+    m_preEpoch.Check(EntryTime{status, time}, m_path);
     int64_t seconds = 0;
     if (status != StatusOk)
       Fail(Shown(m_path) + ": no modification time from the plug-in: " + DescribeStatus(status));
@@ -95,6 +98,7 @@ class Extractor {
   }
 
   bool failed() const { return m_failed; }
+  const PreEpochStamps& preEpoch() const { return m_preEpoch; }
 
  private:
   void Fail(const std::string& message) {
@@ -139,14 +143,19 @@ class Extractor {
     FSStatus status = StatusOk;
     OwnedHandle handle = OpenThroughPlugin(entry, status);
     if (!handle) {
-      Fail(Shown(m_path) + ": cannot open through the plug-in: " + DescribeStatus(status));
+      // The plug-in's status says little; the disk can tell what the entry is.
+      const std::string special = os::SpecialKindName(os::Join(m_diskRoot, m_path));
+      Fail(Shown(m_path) + ": " +
+           (special.empty() ? "cannot open through the plug-in: " + DescribeStatus(status) : special + ": not copied"));
       return;
     }
     m_lanes.Copy(std::move(handle), target, name, m_path, modified, folder);
   }
 
   CopyLanes& m_lanes;
+  std::string m_diskRoot;
   CutFolderNotes m_cuts;
+  PreEpochStamps m_preEpoch;
   std::string m_path;  // of the entry being copied, relative to the root
   std::atomic<bool> m_failed{false};
 };
@@ -174,6 +183,7 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
     return 130;
   }
   progress.Finish();
+  extractor.preEpoch().Note();
   return extractor.failed() || !written ? 1 : 0;
 }
 

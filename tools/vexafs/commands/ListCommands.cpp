@@ -3,7 +3,9 @@
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/host/FolderCycles.h"
+#include "tools/vexafs/host/PreEpochStamps.h"
 #include "tools/vexafs/output/JsonArrayOutput.h"
+#include "tools/vexafs/output/Progress.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/TreeWalk.h"
@@ -62,6 +64,11 @@ int RunList(const CommonOptions& options, const std::string& folder, const std::
   if (target.info.isFolder) listing.Read(target.entry, InfoFields::All);
   const auto shown = [&](size_t i) { return listing.Info(i, target.info.path.empty() ? std::string(listing.Name(i))
                                                                                      : target.info.path + "/" + std::string(listing.Name(i))); };
+  PreEpochStamps preEpoch(os::AbsolutePath(folder));
+  if (target.info.isFolder)
+    for (size_t i = 0; i < listing.size(); ++i) preEpoch.Check(listing.Modified(i), shown(i).path);
+  else
+    preEpoch.Check(target.info.modified, target.info.path);
   if (options.json) {
     JsonArrayOutput out;
     if (target.info.isFolder)
@@ -76,6 +83,7 @@ int RunList(const CommonOptions& options, const std::string& folder, const std::
     else
       std::printf("%s\n", ListingLine(target.info).c_str());
   }
+  preEpoch.Note();
   return 0;
 }
 
@@ -89,13 +97,19 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
       cuts.Folder(step.depth, std::string(step.path), step.listing.IsSafe(step.index));
   };
   if (options.json) {
+    // Only the JSON form shows times, so only it notes stamps the host cannot hold.
+    PreEpochStamps preEpoch(os::AbsolutePath(folder));
+    preEpoch.Check(root.modified, root.path);
     JsonArrayOutput out;
     out.Add(EntryJson(root));
     TreeWalk(InfoFields::All).Walk(session.root(), [&](const WalkStep& step) {
       noteCut(step);
-      out.Add(EntryJson(step.listing.Info(step.index, step.path)));
+      const EntryInfo info = step.listing.Info(step.index, step.path);
+      preEpoch.Check(info.modified, info.path);
+      out.Add(EntryJson(info));
     });
     out.Close();
+    preEpoch.Note();
     return 0;
   }
   TreeCounts counts;
@@ -106,9 +120,9 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
     Count(step, counts);
     branches.Print(step);
   });
-  std::printf("\n%llu folders, %llu files, %llu bytes (%s)\n",
-              static_cast<unsigned long long>(counts.folders), static_cast<unsigned long long>(counts.files),
-              static_cast<unsigned long long>(counts.bytes), HumanBytes(static_cast<double>(counts.bytes)).c_str());
+  std::printf("\n%s, %s, %s (%s)\n", Counted(counts.folders, "folder", "folders").c_str(),
+              Counted(counts.files, "file", "files").c_str(), Counted(counts.bytes, "byte", "bytes").c_str(),
+              HumanBytes(static_cast<double>(counts.bytes)).c_str());
   return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/disk/FileContent.h"
 #include "tools/vexafs/host/StatusMeaning.h"
@@ -29,13 +28,10 @@ const char* KindName(os::Kind kind) {
 
 const char* KindName(bool isFolder) { return isFolder ? "folder" : "file"; }
 
-std::string LocalTime(int64_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  const std::tm* local = std::localtime(&time);
-  if (local == nullptr) return std::to_string(seconds) + " s since 1970";
-  char text[64];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-  return text;
+// The system's reason alone, without the disk path it starts with: the line names the entry.
+std::string WithoutPath(const std::string& error, const std::string& diskPath) {
+  const std::string prefix = diskPath + ": ";
+  return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
 }
 
 // Orders paths as the walk meets them: component by component, a folder before what it holds.
@@ -71,6 +67,11 @@ void TreeComparison::Report(std::string problem, std::string plugin, std::string
   reported.difference.status = status;
   reported.diskOnly = diskOnly;
   m_reported.push_back(std::move(reported));
+}
+
+void TreeComparison::ReportUnreadable(std::string reason) {
+  Report("unreadable on both sides", std::string(), std::move(reason));
+  m_reported.back().difference.unreadable = true;
 }
 
 std::vector<Difference> TreeComparison::SortedDifferences() const {
@@ -196,7 +197,7 @@ void TreeComparison::CompareSubfolder(const FolderListing& listing, size_t i, co
 bool TreeComparison::CompareEntry(const FolderListing& listing, size_t i, const os::DiskEntry& disk) {
   const bool isFolder = listing.IsFolder(i);
   if (disk.kind == os::Kind::Missing) {
-    Report("shown by the plug-in but not on disk", KindName(isFolder));
+    Report(std::string("a ") + KindName(isFolder) + " shown by the plug-in but not on disk");
     return false;
   }
   if (disk.kind != (isFolder ? os::Kind::Folder : os::Kind::File)) {
@@ -229,13 +230,15 @@ void TreeComparison::CompareSpecial(const FolderListing& listing, size_t i, cons
 }
 
 void TreeComparison::CompareTime(const EntryTime& time, const os::DiskEntry& disk) {
+  if (disk.modified < 0) ++m_stampsBefore1970;
   if (time.status != StatusOk) {
-    Report("no modification time from the plug-in", std::string(), LocalTime(disk.modified), time.status);
+    Report("no modification time from the plug-in (the disk's: " + FormatLocalSeconds(disk.modified) + ")", std::string(),
+           std::string(), time.status);
     return;
   }
   int64_t seconds = 0;
   if (!ToUnixSeconds(time.value, seconds) || seconds != disk.modified)
-    Report("modification time differs", FormatTime(time.value), LocalTime(disk.modified));
+    Report("modification time differs", FormatTime(time.value), FormatLocalSeconds(disk.modified));
 }
 
 void TreeComparison::ReportDiskOnly(const FolderListing& listing, const std::string& diskPath) {
@@ -245,15 +248,22 @@ void TreeComparison::ReportDiskOnly(const FolderListing& listing, const std::str
     if (listing.Find(name) == listing.size()) diskOnly.emplace_back(name);
   });
   if (!listed) {
-    Report("cannot list on disk", std::string(), error);
+    error = WithoutPath(error, diskPath);
+    // The plug-in, which cannot tell a folder it cannot list from an empty one, showed nothing.
+    if (listing.size() == 0)
+      ReportUnreadable(error);
+    else
+      Report("cannot list on disk", std::string(), error);
     return;
   }
   std::sort(diskOnly.begin(), diskOnly.end());
   const size_t parentLength = m_path.size();
   for (const std::string& name : diskOnly) {
     EnterChild(parentLength, name);
-    Report("on disk but not shown by the plug-in", std::string(),
-           KindName(os::Describe(os::Join(diskPath, name)).kind), StatusOk, true);
+    const os::Kind kind = os::Describe(os::Join(diskPath, name)).kind;
+    Report(kind == os::Kind::Missing ? std::string("listed on disk, where it cannot be examined, and not shown by the plug-in")
+                                     : std::string("a ") + KindName(kind) + " on disk that the plug-in does not show",
+           std::string(), std::string(), StatusOk, true);
   }
 }
 
@@ -261,13 +271,17 @@ void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskE
                                     const std::string& diskPath) {
   FSStatus status = StatusOk;
   OwnedHandle handle = OpenThroughPlugin(entry, status);
-  if (!handle) Report("cannot open through the plug-in", std::string(), std::string(), status);
   os::InputFile file;
   std::string error;
-  // An empty file is not opened on disk: its content is known, and in the Windows build a
-  // FIFO or socket looks like one.
-  const bool diskEmpty = disk.size == 0;
-  bool diskOpen = diskEmpty || file.Open(diskPath, error);
+  // Both sides are asked to open every file, an empty one too (natively only regular files
+  // get here; a special file was told apart before).
+  bool diskOpen = file.Open(diskPath, error);
+  if (!diskOpen) error = WithoutPath(error, diskPath);
+  if (!handle && !diskOpen) {
+    ReportUnreadable(error);
+    return;
+  }
+  if (!handle) Report("cannot open through the plug-in", std::string(), std::string(), status);
   if (!diskOpen) Report("cannot open on disk", std::string(), error);
   if (!handle) return;
   if (m_sink != nullptr) m_sink->Begin(m_path);
@@ -284,7 +298,7 @@ void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskE
     }
     if (m_sink != nullptr) m_sink->Data(m_pluginBuffer.data(), static_cast<size_t>(got));
     if (diskOpen && !differs) {
-      const int64_t want = diskEmpty ? 0 : ReadFull(file, m_diskBuffer.data(), m_diskBuffer.size(), error);
+      const int64_t want = ReadFull(file, m_diskBuffer.data(), m_diskBuffer.size(), error);
       if (want < 0) {
         Report("read on disk failed at byte " + std::to_string(offset), std::string(), error);
         diskOpen = false;
@@ -296,8 +310,8 @@ void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskE
         if (at < common)
           Report("contents differ at byte " + where);
         else
-          Report("contents end differently", (got < want ? "ends at byte " + where : std::string()),
-                 (want < got ? "ends at byte " + where : std::string()));
+          Report(got < want ? "the plug-in's content ends at byte " + where + ", the disk's goes on"
+                            : "the disk's content ends at byte " + where + ", the plug-in's goes on");
         differs = true;
       }
     }

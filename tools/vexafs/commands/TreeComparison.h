@@ -6,9 +6,10 @@
 // disk has, so a change made on disk after the plug-in listed a folder is reported too. Only
 // the listings of the folders on the current path are held; a folder with more files than
 // the listing clones is listed through the plug-in a second time to open them. Every
-// difference and every entry that cannot be opened is recorded. Folders that lead back to one
-// of their ancestors are cut (noted, not followed); special files (FIFOs, sockets, devices)
-// and empty files are never opened on disk, so nothing blocks.
+// difference and every entry that cannot be opened is recorded; an entry that neither side
+// can read (a file or folder its user may not read) is recorded once, as unreadable. Folders
+// that lead back to one of their ancestors are cut (noted, not followed); special files
+// (FIFOs, sockets, devices) are never opened on disk, so nothing blocks.
 
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ struct Difference {
   std::string plugin;   // what the plug-in showed, when it showed something
   std::string disk;     // what the disk holds, when it could be read
   FSStatus status = StatusOk;  // the plug-in's status, when the problem is a plug-in failure
+  bool unreadable = false;     // neither side could read the entry: it went unchecked
 };
 
 // Receives each file's content as the plug-in delivers it, in order, then its end.
@@ -49,6 +51,8 @@ class TreeComparison {
   // The differences in the tree's name order (an entry's before those of its children, the
   // names only the disk has after the rest of their folder).
   std::vector<Difference> SortedDifferences() const;
+  // Entries whose disk stamp is before 1970, which the host sees as 1970-01-01.
+  uint64_t stampsBefore1970() const { return m_stampsBefore1970; }
 
  private:
   struct Level;  // the state of one folder on the current path
@@ -72,6 +76,7 @@ class TreeComparison {
   void EnterChild(size_t parentLength, std::string_view name);
   void Report(std::string problem, std::string plugin = std::string(), std::string disk = std::string(),
               FSStatus status = StatusOk, bool diskOnly = false);
+  void ReportUnreadable(std::string reason);
 
   Progress& m_progress;
   ContentSink* m_sink;
@@ -81,6 +86,7 @@ class TreeComparison {
   std::string m_path;  // of the entry being compared, relative to the root
   std::vector<Reported> m_reported;
   FolderCycles m_cycles;
+  uint64_t m_stampsBefore1970 = 0;
 };
 
 }  // namespace vexa::host

@@ -1,15 +1,18 @@
 // validate: does the plug-in show exactly what is on disk? Each folder is read through the
 // plug-in first, then compared with the disk read through the system's own interfaces, so a
 // change made after the plug-in showed an entry is reported too.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/output/JsonArrayOutput.h"
 #include "tools/vexafs/output/ManifestLine.h"
+#include "tools/vexafs/output/Progress.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/disk/Sha256.h"
+#include "tools/vexafs/host/PreEpochStamps.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/commands/TreeComparison.h"
 #include <nlohmann/json.hpp>
@@ -62,11 +65,14 @@ class ManifestSink : public ContentSink {
   std::string m_text;
 };
 
+// "path: problem (plug-in: X; disk: Y)" where both sides give a value to compare; where one
+// side alone has something to say (a reason), "path: problem: what it says".
 std::string DifferenceLine(const Difference& difference) {
   std::string line = Shown(difference.path) + ": " + difference.problem;
-  if (!difference.plugin.empty() || !difference.disk.empty())
-    line += " (plug-in: " + (difference.plugin.empty() ? "-" : ShownMessage(difference.plugin)) +
-            "; disk: " + (difference.disk.empty() ? "-" : ShownMessage(difference.disk)) + ")";
+  if (!difference.plugin.empty() && !difference.disk.empty())
+    line += " (plug-in: " + ShownMessage(difference.plugin) + "; disk: " + ShownMessage(difference.disk) + ")";
+  else if (!difference.plugin.empty() || !difference.disk.empty())
+    line += ": " + ShownMessage(difference.plugin.empty() ? difference.disk : difference.plugin);
   if (difference.status != StatusOk) line += ": " + DescribeStatus(difference.status);
   return line;
 }
@@ -84,6 +90,16 @@ nlohmann::json DifferenceJson(const Difference& difference) {
   return object;
 }
 
+// "the plug-in agrees with the disk", "N differences", with "; M entries neither side could
+// read" when some went unchecked.
+std::string Summary(size_t differences, size_t unreadable) {
+  if (differences == 0 && unreadable == 0) return "the plug-in agrees with the disk";
+  std::string text = Counted(differences, "difference", "differences");
+  if (unreadable > 0)
+    text += "; " + Counted(unreadable, "entry", "entries") + " neither side could read";
+  return text;
+}
+
 }  // namespace
 
 int RunValidate(const CommonOptions& options, const std::string& folder, const std::string& manifest) {
@@ -97,16 +113,18 @@ int RunValidate(const CommonOptions& options, const std::string& folder, const s
   TreeComparison comparison(progress, manifest.empty() ? nullptr : &sink);
   comparison.Compare(session.root(), os::AbsolutePath(folder));
   progress.Finish();
+  PreEpochStamps::NoteStampsBefore1970(comparison.stampsBefore1970());
 
   const std::vector<Difference> differences = comparison.SortedDifferences();
+  const size_t unreadable = static_cast<size_t>(
+      std::count_if(differences.begin(), differences.end(), [](const Difference& d) { return d.unreadable; }));
   if (options.json) {
     JsonArrayOutput out;
     for (const Difference& difference : differences) out.Add(DifferenceJson(difference));
     out.Close();
   } else {
     for (const Difference& difference : differences) std::printf("%s\n", DifferenceLine(difference).c_str());
-    std::printf("%s\n", differences.empty() ? "the plug-in agrees with the disk"
-                                            : (std::to_string(differences.size()) + " differences").c_str());
+    std::printf("%s\n", Summary(differences.size() - unreadable, unreadable).c_str());
   }
   if (!manifest.empty() && !sink.Commit()) return 1;
   return differences.empty() ? 0 : 1;

@@ -35,6 +35,7 @@ class DestinationFolder {
 
 // A file written under a temporary name beside its final name and renamed into place by
 // Commit, so that an interrupted write never leaves a partial file under the final name.
+// Messages name the file by its final name: the temporary one means nothing to the user.
 // Destroyed without Commit, it removes the temporary file. An existing entry under the final
 // name is replaced (a link itself, never what it points to).
 class OutputFile {

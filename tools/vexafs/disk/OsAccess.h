@@ -30,6 +30,11 @@ struct DiskEntry {
 // The kind, size and modification time of one path (kind Missing when it cannot be read).
 DiskEntry Describe(const std::string& path);
 
+// What the path holds when it is neither a file nor a folder, as a phrase ("a FIFO", "a
+// character device"; in the Windows build, which cannot tell them apart, "a device, FIFO or
+// socket"); empty for a file, a folder or a path that cannot be read.
+std::string SpecialKindName(const std::string& path);
+
 // Calls visit with the name of each entry of a folder ("." and ".." left out), in no
 // particular order; false with error when the folder cannot be listed. A link that leads to
 // nothing is left out, as the Windows build's directory search leaves it out.

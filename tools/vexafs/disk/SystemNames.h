@@ -21,6 +21,13 @@ inline std::string DiskName(const wchar16* pluginName) {
   return name;
 }
 
+// How a path typed on this system's command line names an entry: natively each name matches
+// byte for byte and "." and ".." are names like others; in the Windows build names match
+// without regard to case, and "." and ".." are resolved in the path (as Windows resolves
+// them, without looking at the disk).
+extern const bool kPathResolvesDots;
+bool SameName(const std::string& typed, const std::string& name);
+
 // A path of the disk (the tool's strings) as the plug-in is handed it.
 WideText PluginPath(const std::string& diskPath);
 

@@ -1,8 +1,8 @@
 #include "tools/vexafs/host/FolderCycles.h"
 
-#include <cstdio>
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/output/Progress.h"
 
 namespace vexa::host {
 
@@ -24,8 +24,8 @@ void FolderCycles::LeaveTo(size_t count) {
 }
 
 void NoteCut(const std::string& path, const std::string& ancestor) {
-  std::fprintf(stderr, "vexafs: note: %s: the same folder as %s; cut, not followed\n", Shown(path).c_str(),
-               ancestor.empty() ? "the root" : Shown(ancestor).c_str());
+  WriteMessageLine("vexafs: note: " + Shown(path) + ": the same folder as " +
+                   (ancestor.empty() ? std::string("the root") : Shown(ancestor)) + "; cut, not followed");
 }
 
 CutFolderNotes::CutFolderNotes(const std::string& diskRoot) : m_diskRoot(diskRoot) {

@@ -7,40 +7,58 @@ namespace vexa::host {
 
 namespace {
 
-std::vector<std::string> SplitPath(const std::string& path) {
-  std::vector<std::string> parts;
+struct PathParts {
+  std::vector<std::string> names;
+  bool folderAsked = false;  // the path ends in a separator
+};
+
+PathParts SplitPath(const std::string& path) {
+  PathParts parts;
   std::string part;
-  for (const char c : path) {
-    if (c == '/' || c == '\\') {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
+  const auto take = [&parts](std::string& name) {
+    if (os::kPathResolvesDots && (name == "." || name == "..")) {
+      if (name == ".." && !parts.names.empty()) parts.names.pop_back();
+    } else if (!name.empty()) {
+      parts.names.push_back(name);
     }
+    parts.folderAsked = name.empty();
+    name.clear();
+  };
+  for (const char c : path) {
+    if (c == '/' || c == '\\')
+      take(part);
+    else
+      part += c;
   }
-  if (!part.empty()) parts.push_back(part);
+  take(part);
   return parts;
 }
 
-// A clone of folder's child named name, or null; the listing is ended either way.
+// A clone of folder's child named name, or null; the listing is ended either way. A name
+// spelt exactly as typed wins over one that only matches (in the Windows build, two names of
+// a POSIX folder may differ in case alone).
 OwnedEntry FindChild(IVexaFileSystemEntry* folder, const std::string& name) {
   IVexaFileSystemEntry* child = nullptr;
   if (folder->GetFirstChild(&child) != StatusOk) return OwnedEntry();
+  OwnedEntry matching;
   std::string childName;
   while (child != nullptr) {
     childName.clear();
     os::AppendDiskName(childName, child->GetName());
-    if (childName == name) {
-      OwnedEntry found(child->Clone());
-      folder->ReleaseChild(&child);
-      return found;
+    const bool exact = childName == name;
+    if (exact || (!matching && os::SameName(name, childName))) {
+      matching.reset(child->Clone());
+      if (exact) {
+        folder->ReleaseChild(&child);
+        return matching;
+      }
     }
     if (folder->GetNextChild(&child) != StatusOk) {
       folder->ReleaseChild(&child);
       break;
     }
   }
-  return OwnedEntry();
+  return matching;
 }
 
 }  // namespace
@@ -62,9 +80,10 @@ bool FindEntry(IVexaFileSystemEntry* root, const std::string& path, FoundEntry& 
   found.owned.reset();
   std::string at;
   bool isFolder = root->IsFolder() != 0;
-  for (const std::string& part : SplitPath(path)) {
+  const PathParts parts = SplitPath(path);
+  for (const std::string& part : parts.names) {
     if (!isFolder) {
-      error = path + ": " + at + " is not a folder";
+      error = path + ": Not a directory";
       return false;
     }
     OwnedEntry child = FindChild(found.entry, part);
@@ -75,7 +94,12 @@ bool FindEntry(IVexaFileSystemEntry* root, const std::string& path, FoundEntry& 
     found.owned = std::move(child);
     found.entry = found.owned.get();
     isFolder = found.entry->IsFolder() != 0;
-    at = at.empty() ? part : at + "/" + part;
+    const std::string name = os::DiskName(found.entry->GetName());  // as the plug-in spells it
+    at = at.empty() ? name : at + "/" + name;
+  }
+  if (parts.folderAsked && !isFolder) {
+    error = path + ": Not a directory";
+    return false;
   }
   found.info = ReadInfo(found.entry, at);
   return true;

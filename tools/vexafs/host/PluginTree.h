@@ -31,8 +31,10 @@ struct FoundEntry {
   EntryInfo info;
 };
 
-// The entry at a '/'- or '\'-separated path below root (empty: root); false with error when
-// there is none. Each folder on the way is listed until the name turns up.
+// The entry at a '/'- or '\'-separated path below root (empty: root), its names matched as
+// the system matches them (os::SameName); false with error when there is none, or when the
+// path goes on below a file or ends in a separator after one ("Not a directory", as ls and
+// cat say). Each folder on the way is listed until the name turns up.
 bool FindEntry(IVexaFileSystemEntry* root, const std::string& path, FoundEntry& found, std::string& error);
 
 }  // namespace vexa::host

@@ -72,7 +72,9 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
 
   WatchForInterruption();
   ImageReport report;
-  ImageTree tree(raw, finder, report, !imageOptions.withoutJoliet);
+  report.SetDiskRoot(os::AbsolutePath(folder));
+  PreEpochStamps preEpoch(os::AbsolutePath(folder));
+  ImageTree tree(raw, finder, report, !imageOptions.withoutJoliet, preEpoch);
   if (!tree.AddRoot(session.root())) {
     PrintError("interrupted; nothing was written to " + output);
     return kInterrupted;
@@ -88,6 +90,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
     return 1;
   }
   report.FinishProgress();
+  preEpoch.Note();
   if (report.incomplete()) {
     PrintError(output + ": written, but incomplete: " + std::to_string(report.failures()) + " problems reported above");
     return 1;

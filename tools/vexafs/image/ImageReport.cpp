@@ -1,6 +1,7 @@
 #include "tools/vexafs/image/ImageReport.h"
 
 #include "tools/vexafs/commands/CommandSupport.h"
+#include "tools/vexafs/disk/OsAccess.h"
 
 namespace vexa::host {
 
@@ -13,6 +14,10 @@ void ImageReport::Fail(const std::string& message) {
 void ImageReport::Note(const std::string& message) {
   std::lock_guard<std::mutex> lock(m_mutex);
   PrintError("note: " + message);
+}
+
+std::string ImageReport::SpecialKindAt(const std::string& path) const {
+  return m_diskRoot.empty() ? std::string() : os::SpecialKindName(os::Join(m_diskRoot, path));
 }
 
 void ImageReport::StartProgress(bool terminal) {

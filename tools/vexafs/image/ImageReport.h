@@ -18,6 +18,12 @@ class ImageReport {
   // "vexafs: note: message"; nothing is missing.
   void Note(const std::string& message);
 
+  // The folder on disk the image shows, to say what an entry the plug-in cannot open is.
+  void SetDiskRoot(std::string diskRoot) { m_diskRoot = std::move(diskRoot); }
+  // What the disk holds at path ('/'-separated, relative to the root) when it is neither a
+  // file nor a folder ("a FIFO"); empty otherwise.
+  std::string SpecialKindAt(const std::string& path) const;
+
   void StartProgress(bool terminal);
   void AddBytes(uint64_t count);
   void FileDone(const std::string& path);
@@ -30,6 +36,7 @@ class ImageReport {
   std::mutex m_mutex;
   std::optional<Progress> m_progress;
   uint64_t m_failures = 0;
+  std::string m_diskRoot;  // set before the writer starts, read only after
 };
 
 }  // namespace vexa::host

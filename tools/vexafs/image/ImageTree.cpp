@@ -104,6 +104,7 @@ void ImageTree::Stamp(IsoNode* node, const EntryInfo& info) {
                             {"access", info.accessed, iso_node_set_atime},
                             {"creation", info.created, iso_node_set_ctime}};
   const std::string shown = info.path.empty() ? "." : info.path;
+  m_preEpoch.Check(info.modified, info.path);
   for (const Stamped& stamp : stamps) {
     int64_t seconds = 0;
     if (stamp.time.status != StatusOk)

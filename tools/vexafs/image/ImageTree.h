@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include "tools/vexafs/host/PluginTree.h"
+#include "tools/vexafs/host/PreEpochStamps.h"
 #include "tools/vexafs/image/FileFinder.h"
 #include "tools/vexafs/image/IsoFs.h"
 #include "tools/vexafs/image/ImageReport.h"
@@ -17,9 +18,10 @@ namespace vexa::host {
 
 class ImageTree {
  public:
-  // notesForJoliet: note the names that the Joliet tree shortens or changes.
-  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, bool notesForJoliet)
-      : m_image(image), m_finder(finder), m_report(report), m_notesForJoliet(notesForJoliet) {}
+  // notesForJoliet: note the names that the Joliet tree shortens or changes; preEpoch counts
+  // the stamps before 1970 that the plug-in could not give.
+  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, bool notesForJoliet, PreEpochStamps& preEpoch)
+      : m_image(image), m_finder(finder), m_report(report), m_notesForJoliet(notesForJoliet), m_preEpoch(preEpoch) {}
 
   // Adds the root's stamps and everything below it; false when interrupted.
   bool AddRoot(IVexaFileSystemEntry* root);
@@ -35,6 +37,7 @@ class ImageTree {
   FileFinder& m_finder;
   ImageReport& m_report;
   bool m_notesForJoliet;
+  PreEpochStamps& m_preEpoch;
   int m_weight = INT_MAX;
 };
 

@@ -46,7 +46,10 @@ class FileSource {
     FSStatus status = StatusOk;
     m_handle = OpenThroughPlugin(entry, status);
     if (!m_handle) {
-      Fail("cannot open through the plug-in: " + DescribeStatus(status));
+      // The plug-in's status says little; the disk can tell what the entry is.
+      const std::string special = m_report.SpecialKindAt(m_path);
+      Fail(special.empty() ? "cannot open through the plug-in: " + DescribeStatus(status)
+                           : special + ": its content is not read");
     } else {
       // Room for the whole of a small file and the end-of-file read after it.
       m_buffer.resize(static_cast<size_t>(std::min<uint64_t>(m_size + 1, kChunkSize)));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include "platform/posix/CivilCalendar.h"
 #include "tools/vexafs/output/EscapedText.h"
 
 namespace vexa::host {
@@ -13,11 +14,22 @@ std::string TimeColumn(const EntryTime& time) {
   return FormatTime(time.value);
 }
 
+// The offset from UTC of the record's local time, in minutes east: the local time read as if
+// it were UTC, less the instant it names. A record the C library cannot turn into an instant
+// gets the offset it states itself (whole hours, plus one in daylight saving).
+int64_t UtcOffsetMinutes(const FSDateTime& time) {
+  int64_t instant = 0;
+  if (!ToUnixSeconds(time, instant))
+    return static_cast<int64_t>(time.standardUtcOffset) * 60 + (time.daylightSaving > 0 ? 60 : 0);
+  const int64_t days =
+      posix::DaysFromCivil(time.year, static_cast<unsigned>(time.month), static_cast<unsigned>(time.day));
+  const int64_t asUtc = days * 86400 + time.hour * 3600 + time.minute * 60 + time.second;
+  return (asUtc - instant) / 60;
+}
+
 void PutTime(nlohmann::json& object, const char* field, const EntryTime& time) {
   if (time.status == StatusOk) {
-    std::string text = FormatTime(time.value);
-    text[10] = 'T';
-    object[field] = text;
+    object[field] = Rfc3339Time(time.value);
   } else {
     object[field] = nullptr;
     object[std::string(field) + "Status"] = time.status;
@@ -31,6 +43,46 @@ std::string FormatTime(const FSDateTime& time) {
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.year, time.month, time.day,
                 time.hour, time.minute, time.second);
   return text;
+}
+
+std::string FormatLocalSeconds(int64_t seconds) {
+  char text[64];
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  if (static_cast<int64_t>(time) == seconds) {
+    if (const std::tm* local = std::localtime(&time)) {
+      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+      return text;
+    }
+  }
+  // The Windows C runtime converts no time before 1970: such a time is shown with the zone's
+  // standard offset, taken on 1970-01-02, when no daylight saving applies in the north.
+  constexpr std::time_t kReference = 86400;
+  const std::tm* reference = std::localtime(&kReference);
+  const int64_t offset = reference == nullptr ? 0
+                                              : posix::DaysFromCivil(reference->tm_year + 1900,
+                                                                     static_cast<unsigned>(reference->tm_mon + 1),
+                                                                     static_cast<unsigned>(reference->tm_mday)) * 86400 +
+                                                    reference->tm_hour * 3600 + reference->tm_min * 60 +
+                                                    reference->tm_sec - kReference;
+  const int64_t local = seconds + offset;
+  const int64_t days = (local >= 0 ? local : local - 86399) / 86400;
+  const int64_t inDay = local - days * 86400;
+  const posix::CivilDate date = posix::CivilFromDays(days);
+  std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(date.year), date.month,
+                date.day,
+                static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
+  return text;
+}
+
+std::string Rfc3339Time(const FSDateTime& time) {
+  std::string text = FormatTime(time);
+  text[10] = 'T';
+  const int64_t offset = UtcOffsetMinutes(time);
+  const int64_t magnitude = offset < 0 ? -offset : offset;
+  char zone[16];
+  std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', static_cast<int>(magnitude / 60),
+                static_cast<int>(magnitude % 60));
+  return text + zone;
 }
 
 bool ToUnixSeconds(const FSDateTime& time, int64_t& seconds) {

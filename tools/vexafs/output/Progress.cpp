@@ -1,6 +1,7 @@
 #include "tools/vexafs/output/Progress.h"
 
 #include <cstdio>
+#include <mutex>
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/output/EscapedText.h"
 
@@ -11,24 +12,47 @@ namespace {
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr size_t kLineBlock = 32 * 1024;
 
+// Guards every progress display and its place on standard error: lanes finish files while
+// the walking thread reports errors.
+std::mutex g_lock;
+Progress* g_active = nullptr;  // the display that messages make way for
+
+void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
 }  // namespace
+
+std::string Counted(uint64_t count, std::string_view singular, std::string_view plural) {
+  return std::to_string(count) + " " + std::string(count == 1 ? singular : plural);
+}
 
 Progress::Progress(std::string verb, bool terminal)
     : m_verb(std::move(verb)),
       m_terminal(terminal),
       m_start(std::chrono::steady_clock::now()),
-      m_lastDraw(m_start) {}
+      m_lastDraw(m_start) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_active = this;
+}
+
+Progress::~Progress() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Flush();
+  Clear();
+  if (g_active == this) g_active = nullptr;
+}
 
 double Progress::Seconds() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
 }
 
 void Progress::AddBytes(uint64_t count) {
+  std::lock_guard<std::mutex> lock(g_lock);
   m_bytes += count;
   if (m_terminal) Draw(false);
 }
 
 void Progress::FileDone(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_lock);
   ++m_files;
   if (m_terminal) {
     Draw(false);
@@ -45,32 +69,58 @@ void Progress::FileDone(const std::string& path) {
 
 void Progress::Flush() {
   if (m_lines.empty()) return;
-  std::fwrite(m_lines.data(), 1, m_lines.size(), stderr);
+  Write(m_lines);
   m_lines.clear();
   m_lastDraw = std::chrono::steady_clock::now();
 }
 
+// The line is overwritten in place: a carriage return, the text, and spaces over what is left
+// of a longer earlier text. Plain characters only, so a Windows console without escape
+// sequences shows it as a terminal does.
 void Progress::Draw(bool force) {
   const auto now = std::chrono::steady_clock::now();
   if (!force && now - m_lastDraw < kRedrawInterval) return;
   m_lastDraw = now;
   const double seconds = Seconds();
   const double rate = seconds > 0 ? static_cast<double>(m_bytes) / seconds : 0.0;
-  std::fprintf(stderr, "\r%s %llu files, %s  %s/s\x1b[K", m_verb.c_str(), static_cast<unsigned long long>(m_files),
-               HumanBytes(static_cast<double>(m_bytes)).c_str(), HumanBytes(rate).c_str());
+  std::string text = m_verb + " " + Counted(m_files, "file", "files") + ", " +
+                     HumanBytes(static_cast<double>(m_bytes)) + "  " + HumanBytes(rate) + "/s";
+  const size_t width = text.size();
+  if (width < m_shownWidth) text.append(m_shownWidth - width, ' ');
+  Write("\r" + text);
+  m_shownWidth = width;
+}
+
+void Progress::Clear() {
+  if (m_shownWidth == 0) return;
+  Write("\r" + std::string(m_shownWidth, ' ') + "\r");
+  m_shownWidth = 0;
 }
 
 void Progress::Finish() {
+  std::lock_guard<std::mutex> lock(g_lock);
   Flush();
-  if (m_terminal) {
-    Draw(true);
-    std::fputc('\n', stderr);
-  }
+  Clear();
   const double seconds = Seconds();
   const double rate = seconds > 0 ? static_cast<double>(m_bytes) / seconds : 0.0;
-  std::fprintf(stderr, "%s %llu files, %s in %.2f s (%s/s)\n", m_verb.c_str(),
-               static_cast<unsigned long long>(m_files), HumanBytes(static_cast<double>(m_bytes)).c_str(),
-               seconds, HumanBytes(rate).c_str());
+  char tail[96];
+  std::snprintf(tail, sizeof tail, " in %.2f s (%s/s)\n", seconds, HumanBytes(rate).c_str());
+  Write(m_verb + " " + Counted(m_files, "file", "files") + ", " + HumanBytes(static_cast<double>(m_bytes)) + tail);
+  if (g_active == this) g_active = nullptr;
+}
+
+void WriteMessageLine(std::string_view line) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Progress* progress = g_active;
+  const bool redraw = progress != nullptr && progress->m_shownWidth > 0;
+  if (progress != nullptr) {
+    progress->Flush();
+    progress->Clear();
+  }
+  std::string text(line);
+  text += '\n';
+  Write(text);
+  if (redraw) progress->Draw(true);
 }
 
 }  // namespace vexa::host

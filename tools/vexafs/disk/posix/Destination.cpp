@@ -36,11 +36,20 @@ std::string Below(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// Makes the folder at path with every missing folder above it, as `mkdir -p` does.
+bool MakeFolders(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
+  const size_t slash = path.find_last_of('/');
+  if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
+  if (!MakeFolders(path.substr(0, slash))) return false;
+  return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
 }  // namespace
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
   AllowOneDescriptorPerLevel();
-  if (create && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+  if (create && !MakeFolders(path)) {
     error = Reason(path);
     return false;
   }
@@ -100,12 +109,12 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   const int dir = folder.m_handle->fd;
   // A leftover of that name (a file, or a link planted there) is removed, not followed.
   if (unlinkat(dir, temporary.c_str(), 0) != 0 && errno != ENOENT) {
-    error = Reason(Below(folder.m_path, temporary));
+    error = Reason(Below(folder.m_path, name));
     return false;
   }
   const int fd = openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = Reason(Below(folder.m_path, temporary));
+    error = Reason(Below(folder.m_path, name));
     return false;
   }
   m_handle = fd;
@@ -127,7 +136,7 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
     const ssize_t n = write(static_cast<int>(m_handle), bytes, count);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = Reason(Below(m_folder.m_path, m_temporary));
+      error = Reason(Below(m_folder.m_path, m_final));
       return false;
     }
     bytes += n;
@@ -137,7 +146,7 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
 }
 
 bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
-  const std::string shown = Below(m_folder.m_path, m_temporary);
+  const std::string shown = Below(m_folder.m_path, m_final);
   const int fd = static_cast<int>(m_handle);
   const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified.value_or(0)), 0}};
   if (modified && futimens(fd, times) != 0) {

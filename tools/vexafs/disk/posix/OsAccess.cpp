@@ -47,6 +47,16 @@ DiskEntry Describe(const std::string& path) {
   return entry;
 }
 
+std::string SpecialKindName(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return std::string();
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISCHR(info.st_mode)) return "a character device";
+  if (S_ISBLK(info.st_mode)) return "a block device";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  return std::string();
+}
+
 std::string Join(const std::string& folder, const std::string& relative) {
   if (relative.empty()) return folder;
   if (!folder.empty() && folder.back() == '/') return folder + relative;

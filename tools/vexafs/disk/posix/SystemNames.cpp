@@ -23,6 +23,10 @@ void AppendDiskName(std::string& out, const wchar16* pluginName) {
     AppendUtf8(out, pluginName);
 }
 
+const bool kPathResolvesDots = false;
+
+bool SameName(const std::string& typed, const std::string& name) { return typed == name; }
+
 WideText PluginPath(const std::string& diskPath) {
   const std::u16string wide = posix::PosixNameToWide(diskPath);
   return WideText(wide.begin(), wide.end());

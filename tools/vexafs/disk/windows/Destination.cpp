@@ -58,11 +58,20 @@ std::string Below(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }
 
+// Makes the folder at path with every missing folder above it, as `xcopy /I` does.
+bool MakeFolders(const std::wstring& path) {
+  if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
+  const size_t slash = path.find_last_of(L"\\/");
+  if (GetLastError() != ERROR_PATH_NOT_FOUND || slash == std::wstring::npos || slash == 0) return false;
+  if (!MakeFolders(path.substr(0, slash))) return false;
+  return CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 }  // namespace
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
   const std::wstring wide = Wide(path);
-  if (create && !CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+  if (create && !MakeFolders(wide)) {
     error = Reason(path);
     return false;
   }
@@ -152,7 +161,7 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   m_folder = folder;
   m_final = name;
   const std::string temporary = TemporaryName(name, GetCurrentProcessId());
-  const std::string shown = Below(folder.m_path, temporary);
+  const std::string shown = Below(folder.m_path, name);
   const std::wstring verbatim = folder.m_handle->verbatim + L"\\" + Wide(temporary);
   DeleteFileW(verbatim.c_str());  // a leftover, or a link planted there: the link itself goes
   HANDLE file = CreateFileW(verbatim.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -160,7 +169,7 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = GetLastError() == ERROR_INVALID_NAME
-                ? Below(folder.m_path, name) + ": a name this system cannot create: " + SystemMessage(ERROR_INVALID_NAME)
+                ? shown + ": a name this system cannot create: " + SystemMessage(ERROR_INVALID_NAME)
                 : Reason(shown);
     return false;
   }
@@ -188,7 +197,7 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
     const DWORD chunk = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
     DWORD written = 0;
     if (!WriteFile(AsHandle(m_handle), bytes, chunk, &written, nullptr)) {
-      error = Reason(Below(m_folder.m_path, m_temporary));
+      error = Reason(Below(m_folder.m_path, m_final));
       return false;
     }
     bytes += written;
@@ -198,7 +207,7 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
 }
 
 bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
-  const std::string shown = Below(m_folder.m_path, m_temporary);
+  const std::string shown = Below(m_folder.m_path, m_final);
   const FILETIME time = ToFileTime(modified.value_or(0));
   if (modified && !SetFileTime(AsHandle(m_handle), nullptr, nullptr, &time)) {
     error = Reason(shown);

@@ -114,6 +114,10 @@ DiskEntry Describe(const std::string& path) {
   return entry;
 }
 
+std::string SpecialKindName(const std::string& path) {
+  return Describe(path).kind == Kind::Other ? "a device, FIFO or socket" : std::string();
+}
+
 std::string Join(const std::string& folder, const std::string& relative) {
   if (relative.empty()) return folder;
   std::string native = relative;

@@ -1,12 +1,25 @@
 // Names in the Windows build: the system's names are UTF-16, the tool's strings UTF-8.
 #include "tools/vexafs/disk/SystemNames.h"
 
+#include <windows.h>
+
 namespace vexa::host::os {
 
 // "C:x" names a drive's folder and "x:stream" a stream of file x.
 const char* const kDriveOrStreamMarks = ":";
 
 void AppendDiskName(std::string& out, const wchar16* pluginName) { AppendUtf8(out, pluginName); }
+
+const bool kPathResolvesDots = true;
+
+// The system's own comparison of file names: ordinal, upper-casing both.
+bool SameName(const std::string& typed, const std::string& name) {
+  if (typed == name) return true;
+  const WideText a = Utf16(typed), b = Utf16(name);
+  return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.c_str()), static_cast<int>(a.size()),
+                              reinterpret_cast<const wchar_t*>(b.c_str()), static_cast<int>(b.size()),
+                              TRUE) == CSTR_EQUAL;
+}
 
 WideText PluginPath(const std::string& diskPath) { return Utf16(diskPath); }
 
