@@ -19,6 +19,7 @@
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/disk/SystemNames.h"
+#include "tools/vexafs/host/UnlistedFolders.h"
 
 namespace vexa::host {
 
@@ -50,7 +51,7 @@ class FolderTime {
 
 class Extractor {
  public:
-  Extractor(CopyLanes& lanes, const std::string& diskRoot) : m_lanes(lanes), m_cuts(diskRoot) {}
+  Extractor(CopyLanes& lanes, const std::string& diskRoot) : m_lanes(lanes), m_diskRoot(diskRoot), m_cuts(diskRoot) {}
 
   // Copies folder's children (depth 1 for the root's) into target, whose time becomes
   // modified; false when interrupted.
@@ -60,6 +61,8 @@ class Extractor {
     const size_t parentLength = m_path.size();
     IVexaFileSystemEntry* child = nullptr;
     if (folder->GetFirstChild(&child) != StatusOk) return true;
+    if (child == nullptr)
+      if (const std::optional<std::string> unlisted = UnlistedFolder(m_diskRoot, m_path)) Fail(*unlisted);
     while (child != nullptr) {
       if (Interrupted()) {
         folder->ReleaseChild(&child);
@@ -146,6 +149,7 @@ class Extractor {
   }
 
   CopyLanes& m_lanes;
+  std::string m_diskRoot;
   CutFolderNotes m_cuts;
   std::string m_path;  // of the entry being copied, relative to the root
   std::atomic<bool> m_failed{false};

@@ -34,6 +34,10 @@ DiskEntry Describe(const std::string& path);
 // particular order; false with error when the folder cannot be listed. A link that leads to
 // nothing is left out, as the Windows build's directory search leaves it out.
 bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit);
+// Whether the folder at path can be listed and its entries reached: false, with the system's
+// reason (without the path), when it cannot be opened for listing or its first entry cannot
+// be looked at (a folder readable without search permission).
+bool CanList(const std::string& path, std::string& reason);
 
 // A file opened for sequential reading.
 class InputFile {

@@ -72,7 +72,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
 
   WatchForInterruption();
   ImageReport report;
-  ImageTree tree(raw, finder, report, !imageOptions.withoutJoliet);
+  ImageTree tree(raw, finder, report, !imageOptions.withoutJoliet, os::AbsolutePath(folder));
   if (!tree.AddRoot(session.root())) {
     PrintError("interrupted; nothing was written to " + output);
     return kInterrupted;

@@ -18,8 +18,10 @@ namespace vexa::host {
 class ImageTree {
  public:
   // notesForJoliet: note the names that the Joliet tree shortens or changes.
-  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, bool notesForJoliet)
-      : m_image(image), m_finder(finder), m_report(report), m_notesForJoliet(notesForJoliet) {}
+  // diskRoot: the folder the plug-in shows, asked about the folders it shows empty.
+  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, bool notesForJoliet, std::string diskRoot)
+      : m_image(image), m_finder(finder), m_report(report), m_notesForJoliet(notesForJoliet),
+        m_diskRoot(std::move(diskRoot)) {}
 
   // Adds the root's stamps and everything below it; false when interrupted.
   bool AddRoot(IVexaFileSystemEntry* root);
@@ -35,6 +37,7 @@ class ImageTree {
   FileFinder& m_finder;
   ImageReport& m_report;
   bool m_notesForJoliet;
+  std::string m_diskRoot;
   int m_weight = INT_MAX;
 };
 

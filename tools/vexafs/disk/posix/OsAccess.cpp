@@ -73,6 +73,30 @@ bool ForEachName(const std::string& path, std::string& error, const std::functio
   return true;
 }
 
+bool CanList(const std::string& path, std::string& reason) {
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* item = readdir(folder);
+    if (item == nullptr) {
+      error = errno;
+      break;
+    }
+    if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+    struct stat info;
+    if (fstatat(dirfd(folder), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT) error = errno;
+    break;
+  }
+  closedir(folder);
+  if (error != 0) reason = std::strerror(error);
+  return error == 0;
+}
+
 InputFile::~InputFile() {
   if (m_handle >= 0) close(static_cast<int>(m_handle));
 }

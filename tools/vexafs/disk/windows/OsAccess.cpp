@@ -151,6 +151,35 @@ bool ForEachName(const std::string& path, std::string& error, const std::functio
   return true;
 }
 
+bool CanList(const std::string& path, std::string& reason) {
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileExW(EntryPath(Join(path, "*")).c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return true;  // nothing in it, not even "."
+    reason = SystemMessage(error);
+    return false;
+  }
+  DWORD error = ERROR_SUCCESS;
+  for (;;) {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") {
+      if (GetFileAttributesW(EntryPath(Join(path, Narrow(data.cFileName))).c_str()) == INVALID_FILE_ATTRIBUTES &&
+          GetLastError() == ERROR_ACCESS_DENIED)
+        error = ERROR_ACCESS_DENIED;
+      break;
+    }
+    if (!FindNextFileW(search, &data)) {
+      if (GetLastError() != ERROR_NO_MORE_FILES) error = GetLastError();
+      break;
+    }
+  }
+  FindClose(search);
+  if (error != ERROR_SUCCESS) reason = SystemMessage(error);
+  return error == ERROR_SUCCESS;
+}
+
 InputFile::~InputFile() {
   if (m_handle != -1) CloseHandle(AsHandle(m_handle));
 }
