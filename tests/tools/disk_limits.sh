@@ -85,9 +85,65 @@ test_unlisted() {
   finish "a folder the disk will not list (modes 000, 444, 111) is named in every command, status 1"
 }
 
+# make_chain ROOT LEVELS NAME_LENGTH: folders nested LEVELS deep, each name NAME_LENGTH long
+# (d000yyy...), with a file of a 255-byte name holding "deep" at the bottom; made one folder at
+# a time, as no path length limits that.
+make_chain() {
+  python3 - "$@" <<'PY'
+import os, sys
+root, levels, length = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+os.makedirs(root, exist_ok=True)
+fd = os.open(root, os.O_RDONLY)
+for i in range(levels):
+    name = ('d%03d' % i).ljust(length, 'y')
+    os.mkdir(name, dir_fd=fd)
+    nfd = os.open(name, os.O_RDONLY, dir_fd=fd); os.close(fd); fd = nfd
+f = os.open('f' * 251 + '.txt', os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
+os.write(f, b'deep\n'); os.close(f); os.close(fd)
+PY
+}
+
+# Paths past 4,096 bytes: natively every entry is reached (the Win32 form reaches 32,767
+# characters); under Wine, whose limit is its host's 4,096 bytes, the folder where the system
+# stops is named. Past 32,767 characters the folder is named in both builds. A destination
+# longer than 260 characters is written like any other.
+test_long() {
+  local deep=$WORK/deep deeper=$WORK/deeper cmd
+  make_chain "$deep" 30 200
+  make_chain "$deeper" 135 250
+  for cmd in tree extract validate; do
+    local args=($cmd "$(sys_path "$deep")")
+    [ "$cmd" = extract ] && args+=("$(sys_path "$WORK/deep-dest")")
+    vexafs "${args[@]}" >"$WORK/out" 2>"$WORK/err"
+    local rc=$?
+    if $UNDER_WINE; then
+      check "$cmd (Wine): exit status 1 (got $rc)" test $rc -eq 1
+      check "$cmd (Wine): the folder where the system stops is named" grep -qE ": cannot list (on disk|through the plug-in)" "$WORK/err" "$WORK/out"
+    else
+      check "$cmd: exit status 0 (got $rc): $(tail -c 300 "$WORK/err")" test $rc -eq 0
+    fi
+  done
+  if ! $UNDER_WINE; then
+    vexafs tree "$deep" >"$WORK/out" 2>&1
+    check "tree: every entry: $(tail -1 "$WORK/out")" grep -q '^30 folders, 1 files, 5 bytes' "$WORK/out"
+    check "extract: the deepest file whole" test "$(find "$WORK/deep-dest" -type f -execdir cat {} +)" = deep
+  fi
+  vexafs tree "$(sys_path "$deeper")" >"$WORK/out" 2>"$WORK/err"
+  check "past 32,767 characters: tree exit status 1 (got $?)" test $? -eq 1
+  check "past 32,767 characters: the folder is named" grep -q ": cannot list on disk (.*); shown empty$" "$WORK/err"
+  local long_dest=$WORK/$(printf 'L%.0s' {1..200})/$(printf 'M%.0s' {1..200})
+  mkdir -p "$(dirname "$long_dest")" "$WORK/small/sub"
+  printf 'small' >"$WORK/small/sub/s.txt"
+  vexafs extract "$(sys_path "$WORK/small")" "$(sys_path "$long_dest")" >/dev/null 2>"$WORK/err"
+  check "a destination of 400 characters: exit status 0 (got $?): $(tail -c 300 "$WORK/err")" test $? -eq 0
+  check "a destination of 400 characters: the file whole" test "$(cat "$long_dest/sub/s.txt" 2>/dev/null)" = small
+  finish "paths past 4,096 bytes and 32,767 characters, and a destination past 260 characters"
+}
+
 echo "# disk limits ($CASE): $(basename "$TOOL") with $(basename "$PLUGIN")"
 case $CASE in
   unlisted) test_unlisted ;;
+  long) test_long ;;
   *) echo "unknown case $CASE"; exit 2 ;;
 esac
 summary

@@ -38,6 +38,10 @@ bool ForEachName(const std::string& path, std::string& error, const std::functio
 // reason (without the path), when it cannot be opened for listing or its first entry cannot
 // be looked at (a folder readable without search permission).
 bool CanList(const std::string& path, std::string& reason);
+// The most UTF-16 characters a path of the system (the Windows build's, or the native layer's
+// Win32 form "Z:\...") holds, and the length of path in that form.
+constexpr size_t kLongestSystemPath = 32767;
+size_t SystemPathLength(const std::string& path);
 
 // A file opened for sequential reading.
 class InputFile {

@@ -2,6 +2,7 @@
 // it with O_NOFOLLOW / AT_SYMLINK_NOFOLLOW, so that a link inside the destination is never
 // followed.
 #include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/posix/LongPath.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -40,11 +41,12 @@ std::string Below(const std::string& folder, const std::string& name) {
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
   AllowOneDescriptorPerLevel();
-  if (create && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+  const NearPath near(path);
+  if (!near.Opened() || (create && mkdirat(near.at(), near.rest(), 0755) != 0 && errno != EEXIST)) {
     error = Reason(path);
     return false;
   }
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = openat(near.at(), near.rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     error = Reason(path);
     return false;

@@ -1,5 +1,6 @@
 // The system's file interfaces natively: POSIX calls, with std::filesystem for path forms.
 #include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/disk/posix/LongPath.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +22,16 @@ Kind KindOfMode(mode_t mode) {
   return Kind::Other;
 }
 
+// A folder opened for listing, whatever the length of its path; null with errno set.
+DIR* OpenFolder(const std::string& path) {
+  const NearPath near(path);
+  const int fd = near.Opened() ? openat(near.at(), near.rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (fd < 0) return nullptr;
+  DIR* folder = fdopendir(fd);
+  if (folder == nullptr) close(fd);
+  return folder;
+}
+
 }  // namespace
 
 std::string AbsolutePath(const std::string& path) {
@@ -37,7 +48,8 @@ Kind KindOf(const std::string& path) { return Describe(path).kind; }
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
+  const NearPath near(path);
+  if (!near.Opened() || fstatat(near.at(), near.rest(), &info, 0) != 0) {
     entry.kind = Kind::Missing;
     return entry;
   }
@@ -54,7 +66,7 @@ std::string Join(const std::string& folder, const std::string& relative) {
 }
 
 bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit) {
-  DIR* folder = opendir(path.c_str());
+  DIR* folder = OpenFolder(path);
   if (folder == nullptr) {
     error = Reason(path);
     return false;
@@ -74,7 +86,7 @@ bool ForEachName(const std::string& path, std::string& error, const std::functio
 }
 
 bool CanList(const std::string& path, std::string& reason) {
-  DIR* folder = opendir(path.c_str());
+  DIR* folder = OpenFolder(path);
   if (folder == nullptr) {
     reason = std::strerror(errno);
     return false;
@@ -97,12 +109,23 @@ bool CanList(const std::string& path, std::string& reason) {
   return error == 0;
 }
 
+size_t SystemPathLength(const std::string& path) {
+  size_t units = 2;  // "Z:"
+  for (const char c : path) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;  // a character begins
+    if (byte >= 0xF0) ++units;           // beyond the Basic Multilingual Plane: a surrogate pair
+  }
+  return units;
+}
+
 InputFile::~InputFile() {
   if (m_handle >= 0) close(static_cast<int>(m_handle));
 }
 
 bool InputFile::Open(const std::string& path, std::string& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const NearPath near(path);
+  const int fd = near.Opened() ? openat(near.at(), near.rest(), O_RDONLY | O_CLOEXEC) : -1;
   if (fd < 0) {
     error = Reason(path);
     return false;

@@ -4,6 +4,7 @@
 // or junction inside the destination is refused, never followed.
 #include "tools/vexafs/disk/Destination.h"
 
+#include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
 namespace vexa::host::os {
@@ -31,12 +32,28 @@ class ScopedHandle {
   HANDLE m_handle;
 };
 
-// The path the system has for an open object, in verbatim form; empty when unknown.
-std::wstring RealPath(HANDLE handle) {
+// The path of an open object below its volume ("\dir\name"); empty when unknown.
+std::wstring PathOnVolume(HANDLE handle) {
+  std::wstring buffer(sizeof(FILE_NAME_INFO) / sizeof(wchar_t) + kLongestSystemPath + 1, L'\0');
+  auto* info = reinterpret_cast<FILE_NAME_INFO*>(&buffer[0]);
+  if (!GetFileInformationByHandleEx(handle, FileNameInfo, info, static_cast<DWORD>(buffer.size() * sizeof(wchar_t))))
+    return std::wstring();
+  return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
+}
+
+// The path the system has for an object opened at opened (verbatim form), in verbatim form;
+// empty when unknown. Where the system cannot give a path that long (Wine past 260
+// characters), the object's path on its volume is put after opened's drive.
+std::wstring RealPath(HANDLE handle, const std::wstring& opened) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()),
                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 && GetLastError() == ERROR_MORE_DATA && opened.compare(0, 4, L"\\\\?\\") == 0 &&
+        opened.size() >= 6 && opened[5] == L':') {
+      const std::wstring below = PathOnVolume(handle);
+      return below.empty() ? below : opened.substr(0, 6) + below;
+    }
     if (n == 0) return std::wstring();
     if (n < path.size()) {
       path.resize(n);
@@ -52,7 +69,7 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
 }
 
 // An object opened at verbatim must be that very path: no link was followed to reach it.
-bool IsWhereExpected(HANDLE handle, const std::wstring& verbatim) { return SamePath(RealPath(handle), verbatim); }
+bool IsWhereExpected(HANDLE handle, const std::wstring& verbatim) { return SamePath(RealPath(handle, verbatim), verbatim); }
 
 std::string Below(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
@@ -61,7 +78,7 @@ std::string Below(const std::string& folder, const std::string& name) {
 }  // namespace
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = EntryPath(path);
   if (create && !CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
     error = Reason(path);
     return false;
@@ -78,7 +95,7 @@ bool DestinationFolder::Open(const std::string& path, bool create, std::string& 
     return false;
   }
   auto handle = std::make_shared<Handle>();
-  handle->verbatim = RealPath(folder.get());
+  handle->verbatim = RealPath(folder.get(), wide);
   if (handle->verbatim.empty()) {
     error = Reason(path);
     return false;

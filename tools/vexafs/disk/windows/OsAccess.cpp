@@ -180,6 +180,8 @@ bool CanList(const std::string& path, std::string& reason) {
   return error == ERROR_SUCCESS;
 }
 
+size_t SystemPathLength(const std::string& path) { return Wide(path).size(); }
+
 InputFile::~InputFile() {
   if (m_handle != -1) CloseHandle(AsHandle(m_handle));
 }
