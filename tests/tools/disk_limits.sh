@@ -140,10 +140,46 @@ test_long() {
   finish "paths past 4,096 bytes and 32,767 characters, and a destination past 260 characters"
 }
 
+# Time stamps past 2038: the last second of 32-bit time, the first after it, 2099, 2107 (past
+# unsigned 32-bit seconds) and 3000, the last year Windows' 64-bit times hold.
+STAMPS=("2038-01-19 03:14:07" "2038-01-19 03:14:08" "2099-12-31 12:00:00" "2107-06-01 00:00:00" "3000-01-01 00:00:00")
+test_times() {
+  # A file system that holds every stamp (ext4 ends in 2446; tmpfs does not), if there is one.
+  local src
+  src=$(mktemp -d /dev/shm/vexafs-times.XXXXXX 2>/dev/null) || src=$WORK/times
+  mkdir -p "$src"
+  local stamp name seconds held=()
+  for stamp in "${STAMPS[@]}"; do
+    name=t-${stamp// /-}; name=${name//:/}
+    printf 'x' >"$src/$name"
+    touch -d "$stamp UTC" "$src/$name"
+    seconds=$(date -u -d "$stamp" +%s)
+    if [ "$(stat -c %Y "$src/$name")" = "$seconds" ]; then held+=("$stamp"); else rm "$src/$name"; echo "# $stamp: this file system cannot hold it"; fi
+  done
+  export TZ=UTC
+  vexafs ls "$(sys_path "$src")" >"$WORK/out" 2>&1
+  for stamp in "${held[@]}"; do
+    name=t-${stamp// /-}; name=${name//:/}
+    check "ls shows $stamp: $(grep "$name" "$WORK/out")" grep -q "  $stamp  .*$name\$" "$WORK/out"
+  done
+  vexafs validate "$(sys_path "$src")" >"$WORK/out" 2>&1
+  check "validate agrees: $(grep -v '^checked' "$WORK/out" | head -5)" grep -qx "the plug-in agrees with the disk" "$WORK/out"
+  local dest=$src-dest  # on the same file system
+  vexafs extract "$(sys_path "$src")" "$(sys_path "$dest")" >/dev/null 2>"$WORK/err"
+  check "extract exit status 0 (got $?): $(head -3 "$WORK/err")" test $? -eq 0
+  for stamp in "${held[@]}"; do
+    name=t-${stamp// /-}; name=${name//:/}
+    check "extract keeps $stamp" test "$(stat -c %Y "$dest/$name" 2>/dev/null)" = "$(date -u -d "$stamp" +%s)"
+  done
+  [[ $src == /dev/shm/* ]] && rm -rf "$src" "$dest"
+  finish "time stamps ${held[*]/%/,} are shown, compared and extracted exactly"
+}
+
 echo "# disk limits ($CASE): $(basename "$TOOL") with $(basename "$PLUGIN")"
 case $CASE in
   unlisted) test_unlisted ;;
   long) test_long ;;
+  times) test_times ;;
   *) echo "unknown case $CASE"; exit 2 ;;
 esac
 summary

@@ -5,6 +5,7 @@
 #include <ctime>
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/disk/LocalTime.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/disk/SystemNames.h"
 
@@ -30,11 +31,10 @@ const char* KindName(os::Kind kind) {
 const char* KindName(bool isFolder) { return isFolder ? "folder" : "file"; }
 
 std::string LocalTime(int64_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  const std::tm* local = std::localtime(&time);
-  if (local == nullptr) return std::to_string(seconds) + " s since 1970";
+  std::tm local = {};
+  if (!os::SecondsToLocal(seconds, local)) return std::to_string(seconds) + " s since 1970";
   char text[64];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;
 }
 

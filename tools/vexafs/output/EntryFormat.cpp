@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include "tools/vexafs/disk/LocalTime.h"
 #include "tools/vexafs/output/EscapedText.h"
 
 namespace vexa::host {
@@ -42,13 +43,7 @@ bool ToUnixSeconds(const FSDateTime& time, int64_t& seconds) {
   local.tm_min = time.minute;
   local.tm_sec = time.second;
   local.tm_isdst = time.daylightSaving > 0 ? 1 : 0;
-  const std::time_t result = std::mktime(&local);
-  if (result == static_cast<std::time_t>(-1) &&
-      !(time.year == 1969 && time.month == 12 && time.day == 31 && time.hour == 23 &&
-        time.minute == 59 && time.second == 59))
-    return false;
-  seconds = static_cast<int64_t>(result);
-  return true;
+  return os::LocalToSeconds(local, seconds);
 }
 
 std::string HumanBytes(double bytes) {
