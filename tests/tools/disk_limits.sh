@@ -175,11 +175,40 @@ test_times() {
   finish "time stamps ${held[*]/%/,} are shown, compared and extracted exactly"
 }
 
+# Folders whose names end in a dot or a space (real: /usr/share/maven-repo/org/apache.), which
+# Windows reaches only through the long form (\\?\).
+DOT_NAMES=("apache." "space " "two.." "dot space. ")
+long_form() { if $UNDER_WINE; then printf '\\\\?\\%s' "$(sys_path "$1")"; else printf '%s' "$1"; fi; }
+test_dots() {
+  local src=$WORK/dots name
+  for name in "${DOT_NAMES[@]}"; do
+    mkdir -p "$src/$name/sub"
+    printf '%s' "in $name" >"$src/$name/f.txt"
+    printf '%s' "below $name" >"$src/$name/sub/g.txt"
+  done
+  vexafs tree "$(sys_path "$src")" >"$WORK/out" 2>&1
+  check "tree: every entry: $(tail -1 "$WORK/out")" grep -q "^$((2 * ${#DOT_NAMES[@]})) folders, $((2 * ${#DOT_NAMES[@]})) files" "$WORK/out"
+  vexafs validate "$(sys_path "$src")" >"$WORK/out" 2>&1
+  check "validate agrees: $(grep -v '^checked' "$WORK/out" | head -3)" grep -qx "the plug-in agrees with the disk" "$WORK/out"
+  vexafs extract "$(sys_path "$src")" "$(sys_path "$WORK/dots-dest")" >/dev/null 2>"$WORK/err"
+  check "extract exit status 0 (got $?): $(head -3 "$WORK/err")" test $? -eq 0
+  for name in "${DOT_NAMES[@]}"; do
+    check "extract fills '$name'" cmp -s "$src/$name/f.txt" "$WORK/dots-dest/$name/f.txt"
+    check "extract fills '$name/sub'" cmp -s "$src/$name/sub/g.txt" "$WORK/dots-dest/$name/sub/g.txt"
+    vexafs ls "$(long_form "$src/$name")" >"$WORK/out" 2>&1
+    check "ls '$name' in the long form: $(head -2 "$WORK/out")" grep -q '  f\.txt$' "$WORK/out"
+  done
+  vexafs extract "$(long_form "$src/apache.")" "$(long_form "$WORK/into.")" >/dev/null 2>"$WORK/err"
+  check "extract into a destination ending in a dot: $(head -2 "$WORK/err")" cmp -s "$src/apache./sub/g.txt" "$WORK/into./sub/g.txt"
+  finish "folders whose names end in a dot or a space are listed, compared and filled"
+}
+
 echo "# disk limits ($CASE): $(basename "$TOOL") with $(basename "$PLUGIN")"
 case $CASE in
   unlisted) test_unlisted ;;
   long) test_long ;;
   times) test_times ;;
+  dots) test_dots ;;
   *) echo "unknown case $CASE"; exit 2 ;;
 esac
 summary

@@ -3,6 +3,7 @@
 // that it shows, compares and creates the disk's own names.
 #include "tools/vexafs/disk/SystemNames.h"
 
+#include <algorithm>
 #include "platform/posix/PosixPath.h"
 
 namespace vexa::host::os {
@@ -23,8 +24,30 @@ void AppendDiskName(std::string& out, const wchar16* pluginName) {
     AppendUtf8(out, pluginName);
 }
 
+namespace {
+
+// A name that ends in a dot or a space loses them in a Win32 path unless the path is in the
+// long form (\\?\Z:\...), which names exactly what it says.
+bool NeedsLongForm(const std::string& path) {
+  for (size_t i = 0; i < path.size(); ++i)
+    if ((path[i] == '.' || path[i] == ' ') && (i + 1 == path.size() || path[i + 1] == '/')) return true;
+  return false;
+}
+
+}  // namespace
+
 WideText PluginPath(const std::string& diskPath) {
-  const std::u16string wide = posix::PosixNameToWide(diskPath);
+  if (diskPath.empty() || diskPath[0] != '/' || !NeedsLongForm(diskPath)) {
+    const std::u16string wide = posix::PosixNameToWide(diskPath);
+    return WideText(wide.begin(), wide.end());
+  }
+  std::u16string wide = u"\\\\?\\Z:";
+  for (size_t start = 1; start <= diskPath.size();) {
+    const size_t end = std::min(diskPath.find('/', start), diskPath.size());
+    wide += u'\\';
+    wide += posix::PosixNameToWide(std::string_view(diskPath).substr(start, end - start));
+    start = end + 1;
+  }
   return WideText(wide.begin(), wide.end());
 }
 

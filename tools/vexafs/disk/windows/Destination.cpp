@@ -4,6 +4,8 @@
 // or junction inside the destination is refused, never followed.
 #include "tools/vexafs/disk/Destination.h"
 
+#include <algorithm>
+
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
@@ -68,8 +70,31 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
                               TRUE) == CSTR_EQUAL;
 }
 
+// Whether real is expected but for dots and spaces dropped from the ends of its names, as
+// Wine drops some of them from the paths it gives for open objects (Windows keeps them in the
+// verbatim form). Such a path names a place inside the same folders.
+bool SameButEndingDotsAndSpaces(const std::wstring& real, const std::wstring& expected) {
+  size_t r = 0, e = 0;
+  for (;;) {
+    const size_t rEnd = std::min(real.find(L'\\', r), real.size());
+    const size_t eEnd = std::min(expected.find(L'\\', e), expected.size());
+    const size_t rLength = rEnd - r;
+    if (rLength > eEnd - e || (rLength == 0 && eEnd > e) ||
+        !SamePath(real.substr(r, rLength), expected.substr(e, rLength)) ||
+        expected.find_first_not_of(L". ", e + rLength) < eEnd)
+      return false;
+    if (rEnd == real.size() || eEnd == expected.size()) return rEnd == real.size() && eEnd == expected.size();
+    r = rEnd + 1;
+    e = eEnd + 1;
+  }
+}
+
 // An object opened at verbatim must be that very path: no link was followed to reach it.
-bool IsWhereExpected(HANDLE handle, const std::wstring& verbatim) { return SamePath(RealPath(handle, verbatim), verbatim); }
+// (A name that lost its ending dots or spaces still names a place inside the same folders.)
+bool IsWhereExpected(HANDLE handle, const std::wstring& verbatim) {
+  const std::wstring real = RealPath(handle, verbatim);
+  return SamePath(real, verbatim) || SameButEndingDotsAndSpaces(real, verbatim);
+}
 
 std::string Below(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
@@ -96,6 +121,7 @@ bool DestinationFolder::Open(const std::string& path, bool create, std::string& 
   }
   auto handle = std::make_shared<Handle>();
   handle->verbatim = RealPath(folder.get(), wide);
+  if (SameButEndingDotsAndSpaces(handle->verbatim, wide)) handle->verbatim = wide;  // (Wine)
   if (handle->verbatim.empty()) {
     error = Reason(path);
     return false;

@@ -83,6 +83,9 @@ void Fill(DiskEntry& entry, DWORD attributes, DWORD sizeHigh, DWORD sizeLow, con
 }  // namespace
 
 std::string AbsolutePath(const std::string& path) {
+  // A verbatim path (\\?\...) is absolute and names exactly what it says: the system's
+  // folding (Wine drops the dots and spaces that end its names) is not applied to it.
+  if (path.compare(0, 4, "\\\\?\\") == 0) return path;
   const std::wstring wide = Wide(path);
   const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (n == 0) return path;
