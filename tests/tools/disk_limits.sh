@@ -156,6 +156,7 @@ test_times() {
     seconds=$(date -u -d "$stamp" +%s)
     if [ "$(stat -c %Y "$src/$name")" = "$seconds" ]; then held+=("$stamp"); else rm "$src/$name"; echo "# $stamp: this file system cannot hold it"; fi
   done
+  check "the disk holds the stamps up to 2107 at least" test ${#held[@]} -ge 4
   export TZ=UTC
   vexafs ls "$(sys_path "$src")" >"$WORK/out" 2>&1
   for stamp in "${held[@]}"; do
@@ -203,12 +204,56 @@ test_dots() {
   finish "folders whose names end in a dot or a space are listed, compared and filled"
 }
 
+# Names that differ only in case (real: /usr/share/doc/libffi-dev/html holds Index.html and
+# index.html). Each row: two names, "file" or "folder". Where the destination folds case
+# (Windows, Wine) one of each pair is extracted whole and the other is named; natively both.
+CASE_ROWS=("Index.html index.html file" "Dir dir folder" "Ärger.txt ärger.txt file")
+test_case() {
+  local src=$WORK/cased dest=$WORK/cased-dest row a b kind name
+  mkdir -p "$src"
+  for row in "${CASE_ROWS[@]}"; do
+    read -r a b kind <<<"$row"
+    for name in "$a" "$b"; do
+      if [ "$kind" = folder ]; then mkdir -p "$src/$name"; printf '%s' "in $name" >"$src/$name/$name.txt"
+      else printf '%s' "content of $name" >"$src/$name"; fi
+    done
+  done
+  vexafs extract "$(sys_path "$src")" "$(sys_path "$dest")" >/dev/null 2>"$WORK/err"
+  local rc=$?
+  if ! $UNDER_WINE; then
+    check "exit status 0 (got $rc): $(head -3 "$WORK/err")" test $rc -eq 0
+    check "every entry extracted" diff -r "$src" "$dest"
+    check "six files" test "$(find "$dest" -type f | wc -l)" -eq 6
+    finish "names that differ only in case are all extracted where the file system tells them apart"
+    return
+  fi
+  check "exit status 1 (got $rc)" test $rc -eq 1
+  for row in "${CASE_ROWS[@]}"; do
+    read -r a b kind <<<"$row"
+    local kept=$a other=$b
+    grep -q "^vexafs: $a: not extracted" "$WORK/err" && { kept=$b; other=$a; }
+    local below=""
+    [ "$kind" = folder ] && below=", nor anything below it"
+    check "$other: named: $(grep -F "$other" "$WORK/err")" grep -qxF \
+      "vexafs: $other: not extracted$below: the destination already holds $kept, and this file system does not tell the two names apart" "$WORK/err"
+    if [ "$kind" = folder ]; then
+      check "$kept extracted whole, nothing of $other in it" \
+        test "$(ls "$dest/$kept")" = "$kept.txt" -a "$(cat "$dest/$kept/$kept.txt")" = "in $kept"
+    else
+      check "$kept extracted whole" test "$(cat "$dest/$kept")" = "content of $kept"
+    fi
+  done
+  check "no temporary file left" test -z "$(find "$dest" -name '*.part')"
+  finish "of names that differ only in case, one is extracted whole and the other named"
+}
+
 echo "# disk limits ($CASE): $(basename "$TOOL") with $(basename "$PLUGIN")"
 case $CASE in
   unlisted) test_unlisted ;;
   long) test_long ;;
   times) test_times ;;
   dots) test_dots ;;
+  case) test_case ;;
   *) echo "unknown case $CASE"; exit 2 ;;
 esac
 summary

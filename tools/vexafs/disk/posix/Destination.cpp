@@ -5,6 +5,8 @@
 #include "tools/vexafs/disk/posix/LongPath.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +76,11 @@ bool DestinationFolder::OpenChild(const std::string& name, bool create, Destinat
   child.m_handle = std::make_shared<Handle>(fd);
   child.m_path = shown;
   return true;
+}
+
+bool DestinationFolder::FoldsCase() const {
+  unsigned int flags = 0;
+  return ioctl(m_handle->fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
 }
 
 bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error) const {

@@ -4,6 +4,7 @@
 #include "tools/vexafs/disk/SystemNames.h"
 
 #include <algorithm>
+#include "platform/posix/CaseFolding.h"
 #include "platform/posix/PosixPath.h"
 
 namespace vexa::host::os {
@@ -35,6 +36,12 @@ bool NeedsLongForm(const std::string& path) {
 }
 
 }  // namespace
+
+std::string CaseKey(const std::string& name) {
+  std::u16string wide = posix::PosixNameToWide(name);
+  for (char16_t& unit : wide) unit = posix::UpperCaseUnit(unit);
+  return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
+}
 
 WideText PluginPath(const std::string& diskPath) {
   if (diskPath.empty() || diskPath[0] != '/' || !NeedsLongForm(diskPath)) {

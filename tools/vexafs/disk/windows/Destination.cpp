@@ -161,6 +161,20 @@ bool DestinationFolder::OpenChild(const std::string& name, bool create, Destinat
   return true;
 }
 
+bool DestinationFolder::FoldsCase() const {
+  // What the system says of a folder that tells case apart; without an answer (Wine, older
+  // systems) names are folded, as Windows' file systems do by default.
+  struct {
+    ULONG flags;
+  } caseInfo = {};
+  constexpr ULONG kCaseSensitiveFolder = 0x1;
+  ScopedHandle folder(CreateFileW(m_handle->verbatim.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return !folder.valid() ||
+         !GetFileInformationByHandleEx(folder.get(), FileCaseSensitiveInfo, &caseInfo, sizeof caseInfo) ||
+         (caseInfo.flags & kCaseSensitiveFolder) == 0;
+}
+
 bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error) const {
   ScopedHandle folder(CreateFileW(m_handle->verbatim.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
