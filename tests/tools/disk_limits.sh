@@ -247,6 +247,36 @@ test_case() {
   finish "of names that differ only in case, one is extracted whole and the other named"
 }
 
+# Names Windows cannot hold (Wine lists POSIX names with them as they are, and they are
+# reached by their short names). Both sides must see the same names: both builds agree.
+FORBIDDEN_NAMES=('lt<gt>' 'q?' 's*' 'pi|pe' 'quo"te')
+test_forbidden() {
+  local src=$WORK/forbidden name
+  mkdir -p "$src/fold?er"
+  printf 'inside' >"$src/fold?er/in.txt"
+  for name in "${FORBIDDEN_NAMES[@]}"; do printf '%s' "content of $name" >"$src/$name"; done
+  vexafs validate "$(sys_path "$src")" >"$WORK/out" 2>&1
+  check "validate exit status 0 (got $?)" test $? -eq 0
+  check "validate agrees: $(grep -v '^checked' "$WORK/out" | head -8)" grep -qx "the plug-in agrees with the disk" "$WORK/out"
+  check "every file compared: $(grep '^checked [0-9]* files' "$WORK/out")" grep -q "^checked 6 files" "$WORK/out"
+  # A control character: Wine gives such a name no short name and opens it by no path, so
+  # there both sides say they cannot open it; natively it is read like any other.
+  local control=$WORK/control
+  mkdir -p "$control"
+  printf 'x' >"$control/ctl"$'\x01'"x"
+  vexafs validate "$(sys_path "$control")" >"$WORK/out" 2>&1
+  local rc=$?
+  if $UNDER_WINE; then
+    check "control character (Wine): exit status 1 (got $rc)" test $rc -eq 1
+    check "control character (Wine): the plug-in cannot open it" grep -q '^ctl\\001x: cannot open through the plug-in' "$WORK/out"
+    check "control character (Wine): nor can the disk side" grep -q '^ctl\\001x: cannot open on disk' "$WORK/out"
+    check "control character (Wine): not a special file" bash -c '! grep -q "special file" "$1"' _ "$WORK/out"
+  else
+    check "control character: agrees (got $rc): $(grep -v '^checked' "$WORK/out" | head -3)" grep -qx "the plug-in agrees with the disk" "$WORK/out"
+  fi
+  finish "names Windows cannot hold are seen alike by both sides"
+}
+
 echo "# disk limits ($CASE): $(basename "$TOOL") with $(basename "$PLUGIN")"
 case $CASE in
   unlisted) test_unlisted ;;
@@ -254,6 +284,7 @@ case $CASE in
   times) test_times ;;
   dots) test_dots ;;
   case) test_case ;;
+  forbidden) test_forbidden ;;
   *) echo "unknown case $CASE"; exit 2 ;;
 esac
 summary

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <algorithm>
 #include <cstdio>
 
 namespace vexa::host::os {
@@ -105,8 +106,10 @@ DiskEntry Describe(const std::string& path) {
     Fill(entry, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
     return entry;
   }
-  // Some entries answer a search of their folder but not an attribute query (under Wine, a
-  // link to a device): no ordinary file, described by the search that lists it.
+  // Some entries answer a search of their folder but not an attribute query: under Wine, a
+  // link to a device (no ordinary file), and a name the system cannot hold that has no short
+  // name (a control character), described by the search that lists it as what it is.
+  const bool invalidName = GetLastError() == ERROR_INVALID_NAME;
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW(EntryPath(path).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
@@ -115,7 +118,7 @@ DiskEntry Describe(const std::string& path) {
   }
   FindClose(search);
   Fill(entry, found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime);
-  if (entry.kind == Kind::File) entry.kind = Kind::Other;
+  if (entry.kind == Kind::File && !invalidName) entry.kind = Kind::Other;
   return entry;
 }
 
@@ -128,9 +131,26 @@ std::string Join(const std::string& folder, const std::string& relative) {
   return folder + "\\" + native;
 }
 
+namespace {
+
+// The name by which a listed entry is reached: a name the system cannot hold (Wine lists
+// POSIX names with < > " | ? * as they are) is reached by its short name, as the plug-in
+// shows it.
+std::wstring ReachableName(const std::string& folder, const WIN32_FIND_DATAW& data) {
+  const std::wstring name = data.cFileName;
+  const bool forbidden = name.find_first_of(L"<>\"|?*") != std::wstring::npos ||
+                         std::any_of(name.begin(), name.end(), [](wchar_t c) { return c < 32; });
+  if (!forbidden || data.cAlternateFileName[0] == 0) return name;
+  const std::wstring path = EntryPath(folder) + L"\\" + name;
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_INVALID_NAME) return name;
+  return data.cAlternateFileName;
+}
+
+}  // namespace
+
 bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit) {
   WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileExW(EntryPath(Join(path, "*")).c_str(), FindExInfoBasic, &data,
+  HANDLE search = FindFirstFileExW(EntryPath(Join(path, "*")).c_str(), FindExInfoStandard, &data,
                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     error = Reason(path);
@@ -142,7 +162,7 @@ bool ForEachName(const std::string& path, std::string& error, const std::functio
     // A name holding a separator (a POSIX name that Wine lists as it is) is reached by no
     // Windows path; the plug-in cannot show it either.
     if (name.find_first_of(L"\\/") != std::wstring::npos) continue;
-    visit(Narrow(data.cFileName));
+    visit(Narrow(ReachableName(path, data).c_str()));
   } while (FindNextFileW(search, &data));
   const DWORD last = GetLastError();
   FindClose(search);
@@ -156,7 +176,7 @@ bool ForEachName(const std::string& path, std::string& error, const std::functio
 
 bool CanList(const std::string& path, std::string& reason) {
   WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileExW(EntryPath(Join(path, "*")).c_str(), FindExInfoBasic, &data,
+  HANDLE search = FindFirstFileExW(EntryPath(Join(path, "*")).c_str(), FindExInfoStandard, &data,
                                    FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
