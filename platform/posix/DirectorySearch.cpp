@@ -13,6 +13,7 @@
 #include "platform/posix/FolderEntries.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/HandleTable.h"
+#include "platform/posix/PathAnchors.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/StoredAttributes.h"
 #include "platform/posix/WildcardMatch.h"
@@ -31,6 +32,7 @@ class SearchObject : public HandleObject {
   int pendingDots = 0;               // "." and ".." still to report, as Windows lists them
   std::u16string name;               // reused for every entry
   std::string entryPath;             // the folder's POSIX path and '/', then each entry's name
+  std::shared_ptr<const void> pathAnchor;  // what keeps a long entryPath valid
   size_t folderLength = 0;           // of entryPath without the entry's name
   bool marked = false;               // entries may carry kept bits
 };
@@ -151,6 +153,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) 
   search->pattern = pattern;
   search->folderInfo = folderInfo;
   search->entryPath = folder == "/" ? folder : folder + '/';
+  search->pathAnchor = KeepPathAnchor(folder);
   search->folderLength = search->entryPath.size();
   const FolderAttributes own = ReadFolderAttributes(folder.c_str());
   search->marked = own.marked;

@@ -17,6 +17,7 @@ class FileObject : public HandleObject {
 
   int fd;
   std::string path;
+  std::shared_ptr<const void> pathAnchor;  // what keeps a long path valid (PathAnchors.h)
   bool canRead = false;
   bool canWrite = false;
   bool deleteOnClose = false;

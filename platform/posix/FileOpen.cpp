@@ -7,6 +7,7 @@
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
 #include "platform/posix/FullPathBuilder.h"
+#include "platform/posix/PathAnchors.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/ShareModes.h"
 #include "platform/posix/StoredAttributes.h"
@@ -99,6 +100,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
   if (fd < 0) return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrnoToWin32(errno));
   if (!existed && (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0) fchmod(fd, 0444);
   auto file = std::make_shared<FileObject>(fd, path);
+  file->pathAnchor = KeepPathAnchor(path);
   if (existed && S_ISREG(existing.st_mode)) file->sizeAtOpen = existing.st_size;
   file->canRead = request.read;
   file->canWrite = request.write;

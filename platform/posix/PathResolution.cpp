@@ -4,16 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <vector>
 
 #include "platform/posix/CaseFolding.h"
 #include "platform/posix/FullPathBuilder.h"
+#include "platform/posix/PathAnchors.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/WorkingDirectory.h"
 
 namespace vexa::posix {
 namespace {
+
+// The most characters a Win32 path may hold, in its long form ("\\?\...").
+constexpr size_t kLongestWin32Path = 32767;
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -70,6 +75,17 @@ std::vector<std::u16string_view> SplitComponents(std::u16string_view rest) {
   return components;
 }
 
+// The error of a folder on the way that cannot be opened as an anchor.
+DWORD FolderError() {
+  return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrnoToWin32(errno);
+}
+
+DWORD Resolved(const PiecewisePath& path, std::string& posixPath) {
+  path.Publish();
+  posixPath = path.Path();
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
@@ -87,6 +103,8 @@ DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
   if (verbatim && (view[2] != u'\\' || !IsWellFormedVerbatim(view.substr(3))))
     return ERROR_INVALID_NAME;
 
+  // Windows' limit on a path, the long form's; a longer one is refused as Windows refuses it.
+  if (full.size() >= kLongestWin32Path) return ERROR_FILENAME_EXCED_RANGE;
   const auto components = SplitComponents(view.substr(3));
   std::vector<std::string> names;
   for (std::u16string_view component : components) {
@@ -95,36 +113,34 @@ DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
     if (bytes.size() > NAME_MAX) return ERROR_FILENAME_EXCED_RANGE;
     names.push_back(std::move(bytes));
   }
-  for (const std::string& name : names) posixPath += "/" + name;
-  if (posixPath.size() >= PATH_MAX) return ERROR_FILENAME_EXCED_RANGE;
   if (names.empty()) {
     posixPath = "/";
     return ERROR_SUCCESS;
   }
-  if (Exists(posixPath)) return ERROR_SUCCESS;
+  PiecewisePath whole;
+  bool built = true;
+  for (size_t k = 0; k < names.size() && built; ++k) built = whole.Append(names[k]);
+  if (built && Exists(whole.Path())) return Resolved(whole, posixPath);
 
   // Some component is not there as given: walk it, matching each missing one by case.
-  std::string resolved;
+  PiecewisePath resolved;
   for (size_t k = 0; k < names.size(); ++k) {
     const bool last = k + 1 == names.size();
-    std::string candidate = resolved + "/" + names[k];
+    PiecewisePath candidate = resolved;
+    if (!candidate.Append(names[k])) return FolderError();
     std::string found;
-    if (!Exists(candidate)) {
-      if (FindIgnoringCase(resolved, components[k], found)) {
-        candidate = resolved + "/" + found;
+    if (!Exists(candidate.Path())) {
+      if (FindIgnoringCase(resolved.Path(), components[k], found)) {
+        candidate = resolved;
+        if (!candidate.Append(found)) return FolderError();
       } else if (!last) {
-        posixPath.clear();
         return ERROR_PATH_NOT_FOUND;
       }
     }
-    if (!last && !IsFolder(candidate)) {
-      posixPath.clear();
-      return ERROR_PATH_NOT_FOUND;
-    }
+    if (!last && !IsFolder(candidate.Path())) return ERROR_PATH_NOT_FOUND;
     resolved = std::move(candidate);
   }
-  posixPath = std::move(resolved);
-  return ERROR_SUCCESS;
+  return Resolved(resolved, posixPath);
 }
 
 }  // namespace vexa::posix

@@ -25,6 +25,8 @@ bool WideNameToPosix(std::u16string_view wide, std::string& bytes);
 // given. Returns ERROR_SUCCESS or the Win32 error Windows gives for the path
 // (ERROR_PATH_NOT_FOUND for another drive or a missing folder on the way,
 // ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE). The last component need not exist.
+// A path too long for one system call comes back standing on an anchor (PathAnchors.h),
+// valid for this thread's next calls; an object that keeps it takes KeepPathAnchor.
 DWORD ResolvePath(const WCHAR* path, std::string& posixPath);
 
 // The last component of a POSIX path (all of it when it holds no '/').

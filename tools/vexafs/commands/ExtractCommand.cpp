@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/commands/CopyLanes.h"
 #include "tools/vexafs/output/EntryFormat.h"
@@ -20,6 +21,7 @@
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/disk/SystemNames.h"
+#include "tools/vexafs/host/UnlistedFolders.h"
 
 namespace vexa::host {
 
@@ -49,6 +51,24 @@ class FolderTime {
   std::atomic<bool>& m_failed;
 };
 
+// The names given to the entries of one destination folder where the folder takes names
+// that differ only in case as one: the first entry keeps its name, a later one is refused
+// rather than written over it (or into it, for a folder).
+class CaseClashes {
+ public:
+  explicit CaseClashes(bool foldsCase) : m_foldsCase(foldsCase) {}
+  // Null when name is free, and then it is taken; otherwise the name that holds its place.
+  const std::string* Take(const std::string& name) {
+    if (!m_foldsCase) return nullptr;
+    const auto [place, fresh] = m_taken.emplace(os::CaseKey(name), name);
+    return fresh ? nullptr : &place->second;
+  }
+
+ private:
+  bool m_foldsCase;
+  std::unordered_map<std::string, std::string> m_taken;  // CaseKey -> name
+};
+
 class Extractor {
  public:
   Extractor(CopyLanes& lanes, const std::string& diskRoot)
@@ -59,9 +79,12 @@ class Extractor {
   bool CopyFolder(IVexaFileSystemEntry* folder, const os::DestinationFolder& target, std::optional<int64_t> modified,
                   size_t depth = 1) {
     const auto time = std::make_shared<FolderTime>(target, modified, m_failed);
+    CaseClashes clashes(target.FoldsCase());
     const size_t parentLength = m_path.size();
     IVexaFileSystemEntry* child = nullptr;
     if (folder->GetFirstChild(&child) != StatusOk) return true;
+    if (child == nullptr)
+      if (const std::optional<std::string> unlisted = UnlistedFolder(m_diskRoot, m_path)) Fail(*unlisted);
     while (child != nullptr) {
       if (Interrupted()) {
         folder->ReleaseChild(&child);
@@ -71,7 +94,7 @@ class Extractor {
       if (parentLength > 0) m_path += '/';
       const size_t nameStart = m_path.size();
       os::AppendDiskName(m_path, child->GetName());
-      if (!CopyChild(child, target, parentLength, nameStart, time, depth)) {
+      if (!CopyChild(child, target, parentLength, nameStart, time, depth, clashes)) {
         folder->ReleaseChild(&child);
         return false;
       }
@@ -109,9 +132,15 @@ class Extractor {
   // Copies child (at m_path: its folder's path is the first parentLength bytes, its name
   // starts at nameStart) into target; false when interrupted.
   bool CopyChild(IVexaFileSystemEntry* child, const os::DestinationFolder& target, size_t parentLength,
-                 size_t nameStart, const std::shared_ptr<FolderTime>& time, size_t depth) {
+                 size_t nameStart, const std::shared_ptr<FolderTime>& time, size_t depth, CaseClashes& clashes) {
     if (RefuseUnsafe(child, parentLength, nameStart)) return true;
     const std::string name = m_path.substr(nameStart);
+    if (const std::string* held = clashes.Take(name)) {
+      Fail(Shown(m_path) + ": not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : "") +
+           ": the destination already holds " + Shown(*held) +
+           ", and this file system does not tell the two names apart");
+      return true;
+    }
     if (child->IsFolder() == 0) {
       CopyFile(child, target, name, time);
       return true;

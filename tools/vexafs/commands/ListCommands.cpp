@@ -9,6 +9,7 @@
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/TreeWalk.h"
+#include "tools/vexafs/host/UnlistedFolders.h"
 
 namespace vexa::host {
 
@@ -62,6 +63,8 @@ int RunList(const CommonOptions& options, const std::string& folder, const std::
   if (!OpenEntry(options, folder, path, session, target)) return 1;
   FolderListing listing;
   if (target.info.isFolder) listing.Read(target.entry, InfoFields::All);
+  std::optional<std::string> unlisted;
+  if (target.info.isFolder && listing.size() == 0) unlisted = UnlistedFolder(os::AbsolutePath(folder), target.info.path);
   const auto shown = [&](size_t i) { return listing.Info(i, target.info.path.empty() ? std::string(listing.Name(i))
                                                                                      : target.info.path + "/" + std::string(listing.Name(i))); };
   PreEpochStamps preEpoch(os::AbsolutePath(folder));
@@ -84,14 +87,28 @@ int RunList(const CommonOptions& options, const std::string& folder, const std::
       std::printf("%s\n", ListingLine(target.info).c_str());
   }
   preEpoch.Note();
-  return 0;
+  if (!unlisted) return 0;
+  PrintError(*unlisted);
+  return 1;
 }
 
 int RunTree(const CommonOptions& options, const std::string& folder) {
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   const EntryInfo root = ReadInfo(session.root(), std::string());
-  CutFolderNotes cuts(os::AbsolutePath(folder));
+  const std::string diskRoot = os::AbsolutePath(folder);
+  CutFolderNotes cuts(diskRoot);
+  bool unlisted = false;
+  const auto walk = [&](InfoFields fields) {
+    TreeWalk walk(fields);
+    walk.OnEmptyFolder([&](const std::string& path) {
+      if (const std::optional<std::string> line = UnlistedFolder(diskRoot, path)) {
+        PrintError(*line);
+        unlisted = true;
+      }
+    });
+    return walk;
+  };
   const auto noteCut = [&cuts](const WalkStep& step) {
     if (step.listing.IsFolder(step.index))
       cuts.Folder(step.depth, std::string(step.path), step.listing.IsSafe(step.index));
@@ -102,7 +119,7 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
     preEpoch.Check(root.modified, root.path);
     JsonArrayOutput out;
     out.Add(EntryJson(root));
-    TreeWalk(InfoFields::All).Walk(session.root(), [&](const WalkStep& step) {
+    walk(InfoFields::All).Walk(session.root(), [&](const WalkStep& step) {
       noteCut(step);
       const EntryInfo info = step.listing.Info(step.index, step.path);
       preEpoch.Check(info.modified, info.path);
@@ -110,12 +127,12 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
     });
     out.Close();
     preEpoch.Note();
-    return 0;
+    return unlisted ? 1 : 0;
   }
   TreeCounts counts;
   BranchPrinter branches;
   std::printf("%s\n", Shown(root.name).c_str());
-  TreeWalk(InfoFields::Size).Walk(session.root(), [&](const WalkStep& step) {
+  walk(InfoFields::Size).Walk(session.root(), [&](const WalkStep& step) {
     noteCut(step);
     Count(step, counts);
     branches.Print(step);
@@ -123,7 +140,7 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
   std::printf("\n%s, %s, %s (%s)\n", Counted(counts.folders, "folder", "folders").c_str(),
               Counted(counts.files, "file", "files").c_str(), Counted(counts.bytes, "byte", "bytes").c_str(),
               HumanBytes(static_cast<double>(counts.bytes)).c_str());
-  return 0;
+  return unlisted ? 1 : 0;
 }
 
 }  // namespace vexa::host

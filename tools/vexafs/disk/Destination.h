@@ -23,6 +23,9 @@ class DestinationFolder {
   // existing entry of that name that is a link or not a folder is refused.
   bool OpenChild(const std::string& name, bool create, DestinationFolder& child, std::string& error) const;
   bool SetModificationTime(int64_t modified, std::string& error) const;
+  // Whether names that differ only in case name one entry in this folder (Windows' file
+  // systems and Wine, a Linux folder marked case-insensitive).
+  bool FoldsCase() const;
   // The folder's path, for messages.
   const std::string& path() const { return m_path; }
 

@@ -39,6 +39,14 @@ std::string SpecialKindName(const std::string& path);
 // particular order; false with error when the folder cannot be listed. A link that leads to
 // nothing is left out, as the Windows build's directory search leaves it out.
 bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit);
+// Whether the folder at path can be listed and its entries reached: false, with the system's
+// reason (without the path), when it cannot be opened for listing or its first entry cannot
+// be looked at (a folder readable without search permission).
+bool CanList(const std::string& path, std::string& reason);
+// The most UTF-16 characters a path of the system (the Windows build's, or the native layer's
+// Win32 form "Z:\...") holds, and the length of path in that form.
+constexpr size_t kLongestSystemPath = 32767;
+size_t SystemPathLength(const std::string& path);
 
 // A file opened for sequential reading.
 class InputFile {

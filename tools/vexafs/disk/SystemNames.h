@@ -28,6 +28,10 @@ inline std::string DiskName(const wchar16* pluginName) {
 extern const bool kPathResolvesDots;
 bool SameName(const std::string& typed, const std::string& name);
 
+// The same key for two names that a file system which folds case takes as one name: each
+// UTF-16 unit upper-cased, as Windows' file systems compare names.
+std::string CaseKey(const std::string& name);
+
 // A path of the disk (the tool's strings) as the plug-in is handed it.
 WideText PluginPath(const std::string& diskPath);
 

@@ -12,6 +12,7 @@ void TreeWalk::WalkFolder(IVexaFileSystemEntry* folder, size_t depth,
   if (m_levels.size() < depth) m_levels.push_back(std::make_unique<FolderListing>());
   FolderListing& listing = *m_levels[depth - 1];
   listing.Read(folder, m_fields);
+  if (listing.size() == 0 && m_empty) m_empty(m_path);
   const size_t parentLength = m_path.size();
   for (size_t i = 0; i < listing.size(); ++i) {
     m_path.resize(parentLength);

@@ -27,6 +27,9 @@ class TreeWalk {
 
   // Calls visit for every entry below root (not for root itself).
   void Walk(IVexaFileSystemEntry* root, const std::function<void(const WalkStep&)>& visit);
+  // Calls empty with the path of each folder the plug-in shows empty (the root's: empty),
+  // after the folder's own step.
+  void OnEmptyFolder(std::function<void(const std::string& path)> empty) { m_empty = std::move(empty); }
 
  private:
   void WalkFolder(IVexaFileSystemEntry* folder, size_t depth, const std::function<void(const WalkStep&)>& visit);
@@ -34,6 +37,7 @@ class TreeWalk {
   InfoFields m_fields;
   std::vector<std::unique_ptr<FolderListing>> m_levels;  // [depth - 1]
   std::string m_path;
+  std::function<void(const std::string&)> m_empty;
 };
 
 }  // namespace vexa::host

@@ -74,7 +74,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   ImageReport report;
   report.SetDiskRoot(os::AbsolutePath(folder));
   PreEpochStamps preEpoch(os::AbsolutePath(folder));
-  ImageTree tree(raw, finder, report, !imageOptions.withoutJoliet, preEpoch);
+  ImageTree tree(raw, finder, report, !imageOptions.withoutJoliet, preEpoch, os::AbsolutePath(folder));
   if (!tree.AddRoot(session.root())) {
     PrintError("interrupted; nothing was written to " + output);
     return kInterrupted;

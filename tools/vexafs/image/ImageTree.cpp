@@ -8,6 +8,7 @@
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/image/PluginStream.h"
+#include "tools/vexafs/host/UnlistedFolders.h"
 
 namespace vexa::host {
 
@@ -35,6 +36,8 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
     m_report.Fail((path.empty() ? "." : path) + ": cannot list through the plug-in: " + DescribeStatus(first));
     return true;
   }
+  if (child == nullptr)
+    if (const std::optional<std::string> unlisted = UnlistedFolder(m_diskRoot, path)) m_report.Fail(*unlisted);
   while (child != nullptr) {
     if (!AddEntry(child, path, dir, number, index++)) {
       folder->ReleaseChild(&child);

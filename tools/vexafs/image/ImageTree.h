@@ -19,9 +19,12 @@ namespace vexa::host {
 class ImageTree {
  public:
   // notesForJoliet: note the names that the Joliet tree shortens or changes; preEpoch counts
-  // the stamps before 1970 that the plug-in could not give.
-  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, bool notesForJoliet, PreEpochStamps& preEpoch)
-      : m_image(image), m_finder(finder), m_report(report), m_notesForJoliet(notesForJoliet), m_preEpoch(preEpoch) {}
+  // the stamps before 1970 that the plug-in could not give; diskRoot: the folder the plug-in
+  // shows, asked about the folders it shows empty.
+  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, bool notesForJoliet, PreEpochStamps& preEpoch,
+            std::string diskRoot)
+      : m_image(image), m_finder(finder), m_report(report), m_notesForJoliet(notesForJoliet), m_preEpoch(preEpoch),
+        m_diskRoot(std::move(diskRoot)) {}
 
   // Adds the root's stamps and everything below it; false when interrupted.
   bool AddRoot(IVexaFileSystemEntry* root);
@@ -38,6 +41,7 @@ class ImageTree {
   ImageReport& m_report;
   bool m_notesForJoliet;
   PreEpochStamps& m_preEpoch;
+  std::string m_diskRoot;
   int m_weight = INT_MAX;
 };
 

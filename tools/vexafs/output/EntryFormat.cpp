@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include "platform/posix/CivilCalendar.h"
+#include "tools/vexafs/disk/LocalTime.h"
 #include "tools/vexafs/output/EscapedText.h"
 
 namespace vexa::host {
@@ -47,12 +48,10 @@ std::string FormatTime(const FSDateTime& time) {
 
 std::string FormatLocalSeconds(int64_t seconds) {
   char text[64];
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  if (static_cast<int64_t>(time) == seconds) {
-    if (const std::tm* local = std::localtime(&time)) {
-      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local);
-      return text;
-    }
+  std::tm broken = {};
+  if (os::SecondsToLocal(seconds, broken)) {
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &broken);
+    return text;
   }
   // The Windows C runtime converts no time before 1970: such a time is shown with the zone's
   // standard offset, taken on 1970-01-02, when no daylight saving applies in the north.
@@ -94,13 +93,7 @@ bool ToUnixSeconds(const FSDateTime& time, int64_t& seconds) {
   local.tm_min = time.minute;
   local.tm_sec = time.second;
   local.tm_isdst = time.daylightSaving > 0 ? 1 : 0;
-  const std::time_t result = std::mktime(&local);
-  if (result == static_cast<std::time_t>(-1) &&
-      !(time.year == 1969 && time.month == 12 && time.day == 31 && time.hour == 23 &&
-        time.minute == 59 && time.second == 59))
-    return false;
-  seconds = static_cast<int64_t>(result);
-  return true;
+  return os::LocalToSeconds(local, seconds);
 }
 
 std::string HumanBytes(double bytes) {

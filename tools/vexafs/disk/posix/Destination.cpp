@@ -3,8 +3,11 @@
 // followed.
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/disk/posix/SystemError.h"
+#include "tools/vexafs/disk/posix/LongPath.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,11 +41,14 @@ std::string Below(const std::string& folder, const std::string& name) {
 
 // Makes the folder at path with every missing folder above it, as `mkdir -p` does.
 bool MakeFolders(const std::string& path) {
-  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
+  const auto make = [&path] {
+    const NearPath near(path);
+    return near.Opened() && (mkdirat(near.at(), near.rest(), 0755) == 0 || errno == EEXIST);
+  };
+  if (make()) return true;
   const size_t slash = path.find_last_of('/');
   if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
-  if (!MakeFolders(path.substr(0, slash))) return false;
-  return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+  return MakeFolders(path.substr(0, slash)) && make();
 }
 
 }  // namespace
@@ -53,7 +59,12 @@ bool DestinationFolder::Open(const std::string& path, bool create, std::string& 
     error = Reason(path);
     return false;
   }
-  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const NearPath near(path);
+  if (!near.Opened()) {
+    error = Reason(path);
+    return false;
+  }
+  const int fd = openat(near.at(), near.rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     error = Reason(path);
     return false;
@@ -81,6 +92,11 @@ bool DestinationFolder::OpenChild(const std::string& name, bool create, Destinat
   child.m_handle = std::make_shared<Handle>(fd);
   child.m_path = shown;
   return true;
+}
+
+bool DestinationFolder::FoldsCase() const {
+  unsigned int flags = 0;
+  return ioctl(m_handle->fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
 }
 
 bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error) const {

@@ -1,12 +1,15 @@
 #include "tools/vexafs/disk/FolderIdentity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include "tools/vexafs/disk/posix/LongPath.h"
 
 namespace vexa::host::os {
 
 bool IdentityOf(const std::string& path, FolderIdentity& identity) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return false;
+  const NearPath near(path);
+  if (!near.Opened() || fstatat(near.at(), near.rest(), &info, 0) != 0) return false;
   identity.volume = static_cast<uint64_t>(info.st_dev);
   identity.index = static_cast<uint64_t>(info.st_ino);
   return true;

@@ -1,6 +1,7 @@
 // The system's file interfaces natively: POSIX calls, with std::filesystem for path forms.
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/disk/posix/SystemError.h"
+#include "tools/vexafs/disk/posix/LongPath.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +22,16 @@ Kind KindOfMode(mode_t mode) {
   return Kind::Other;
 }
 
+// A folder opened for listing, whatever the length of its path; null with errno set.
+DIR* OpenFolder(const std::string& path) {
+  const NearPath near(path);
+  const int fd = near.Opened() ? openat(near.at(), near.rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (fd < 0) return nullptr;
+  DIR* folder = fdopendir(fd);
+  if (folder == nullptr) close(fd);
+  return folder;
+}
+
 }  // namespace
 
 std::string AbsolutePath(const std::string& path) {
@@ -37,7 +48,8 @@ Kind KindOf(const std::string& path) { return Describe(path).kind; }
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) {
+  const NearPath near(path);
+  if (!near.Opened() || fstatat(near.at(), near.rest(), &info, 0) != 0) {
     entry.kind = Kind::Missing;
     return entry;
   }
@@ -64,7 +76,7 @@ std::string Join(const std::string& folder, const std::string& relative) {
 }
 
 bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit) {
-  DIR* folder = opendir(path.c_str());
+  DIR* folder = OpenFolder(path);
   if (folder == nullptr) {
     error = Reason(path);
     return false;
@@ -83,12 +95,47 @@ bool ForEachName(const std::string& path, std::string& error, const std::functio
   return true;
 }
 
+bool CanList(const std::string& path, std::string& reason) {
+  DIR* folder = OpenFolder(path);
+  if (folder == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* item = readdir(folder);
+    if (item == nullptr) {
+      error = errno;
+      break;
+    }
+    if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+    struct stat info;
+    if (fstatat(dirfd(folder), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT) error = errno;
+    break;
+  }
+  closedir(folder);
+  if (error != 0) reason = std::strerror(error);
+  return error == 0;
+}
+
+size_t SystemPathLength(const std::string& path) {
+  size_t units = 2;  // "Z:"
+  for (const char c : path) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;  // a character begins
+    if (byte >= 0xF0) ++units;           // beyond the Basic Multilingual Plane: a surrogate pair
+  }
+  return units;
+}
+
 InputFile::~InputFile() {
   if (m_handle >= 0) close(static_cast<int>(m_handle));
 }
 
 bool InputFile::Open(const std::string& path, std::string& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const NearPath near(path);
+  const int fd = near.Opened() ? openat(near.at(), near.rest(), O_RDONLY | O_CLOEXEC) : -1;
   if (fd < 0) {
     error = Reason(path);
     return false;

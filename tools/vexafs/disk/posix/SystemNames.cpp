@@ -3,6 +3,8 @@
 // that it shows, compares and creates the disk's own names.
 #include "tools/vexafs/disk/SystemNames.h"
 
+#include <algorithm>
+#include "platform/posix/CaseFolding.h"
 #include "platform/posix/PosixPath.h"
 
 namespace vexa::host::os {
@@ -27,8 +29,36 @@ const bool kPathResolvesDots = false;
 
 bool SameName(const std::string& typed, const std::string& name) { return typed == name; }
 
+namespace {
+
+// A name that ends in a dot or a space loses them in a Win32 path unless the path is in the
+// long form (\\?\Z:\...), which names exactly what it says.
+bool NeedsLongForm(const std::string& path) {
+  for (size_t i = 0; i < path.size(); ++i)
+    if ((path[i] == '.' || path[i] == ' ') && (i + 1 == path.size() || path[i + 1] == '/')) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string CaseKey(const std::string& name) {
+  std::u16string wide = posix::PosixNameToWide(name);
+  for (char16_t& unit : wide) unit = posix::UpperCaseUnit(unit);
+  return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
+}
+
 WideText PluginPath(const std::string& diskPath) {
-  const std::u16string wide = posix::PosixNameToWide(diskPath);
+  if (diskPath.empty() || diskPath[0] != '/' || !NeedsLongForm(diskPath)) {
+    const std::u16string wide = posix::PosixNameToWide(diskPath);
+    return WideText(wide.begin(), wide.end());
+  }
+  std::u16string wide = u"\\\\?\\Z:";
+  for (size_t start = 1; start <= diskPath.size();) {
+    const size_t end = std::min(diskPath.find('/', start), diskPath.size());
+    wide += u'\\';
+    wide += posix::PosixNameToWide(std::string_view(diskPath).substr(start, end - start));
+    start = end + 1;
+  }
   return WideText(wide.begin(), wide.end());
 }
 

@@ -4,6 +4,9 @@
 // or junction inside the destination is refused, never followed.
 #include "tools/vexafs/disk/Destination.h"
 
+#include <algorithm>
+
+#include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
 namespace vexa::host::os {
@@ -31,12 +34,28 @@ class ScopedHandle {
   HANDLE m_handle;
 };
 
-// The path the system has for an open object, in verbatim form; empty when unknown.
-std::wstring RealPath(HANDLE handle) {
+// The path of an open object below its volume ("\dir\name"); empty when unknown.
+std::wstring PathOnVolume(HANDLE handle) {
+  std::wstring buffer(sizeof(FILE_NAME_INFO) / sizeof(wchar_t) + kLongestSystemPath + 1, L'\0');
+  auto* info = reinterpret_cast<FILE_NAME_INFO*>(&buffer[0]);
+  if (!GetFileInformationByHandleEx(handle, FileNameInfo, info, static_cast<DWORD>(buffer.size() * sizeof(wchar_t))))
+    return std::wstring();
+  return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
+}
+
+// The path the system has for an object opened at opened (verbatim form), in verbatim form;
+// empty when unknown. Where the system cannot give a path that long (Wine past 260
+// characters), the object's path on its volume is put after opened's drive.
+std::wstring RealPath(HANDLE handle, const std::wstring& opened) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()),
                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 && GetLastError() == ERROR_MORE_DATA && opened.compare(0, 4, L"\\\\?\\") == 0 &&
+        opened.size() >= 6 && opened[5] == L':') {
+      const std::wstring below = PathOnVolume(handle);
+      return below.empty() ? below : opened.substr(0, 6) + below;
+    }
     if (n == 0) return std::wstring();
     if (n < path.size()) {
       path.resize(n);
@@ -51,8 +70,31 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
                               TRUE) == CSTR_EQUAL;
 }
 
+// Whether real is expected but for dots and spaces dropped from the ends of its names, as
+// Wine drops some of them from the paths it gives for open objects (Windows keeps them in the
+// verbatim form). Such a path names a place inside the same folders.
+bool SameButEndingDotsAndSpaces(const std::wstring& real, const std::wstring& expected) {
+  size_t r = 0, e = 0;
+  for (;;) {
+    const size_t rEnd = std::min(real.find(L'\\', r), real.size());
+    const size_t eEnd = std::min(expected.find(L'\\', e), expected.size());
+    const size_t rLength = rEnd - r;
+    if (rLength > eEnd - e || (rLength == 0 && eEnd > e) ||
+        !SamePath(real.substr(r, rLength), expected.substr(e, rLength)) ||
+        expected.find_first_not_of(L". ", e + rLength) < eEnd)
+      return false;
+    if (rEnd == real.size() || eEnd == expected.size()) return rEnd == real.size() && eEnd == expected.size();
+    r = rEnd + 1;
+    e = eEnd + 1;
+  }
+}
+
 // An object opened at verbatim must be that very path: no link was followed to reach it.
-bool IsWhereExpected(HANDLE handle, const std::wstring& verbatim) { return SamePath(RealPath(handle), verbatim); }
+// (A name that lost its ending dots or spaces still names a place inside the same folders.)
+bool IsWhereExpected(HANDLE handle, const std::wstring& verbatim) {
+  const std::wstring real = RealPath(handle, verbatim);
+  return SamePath(real, verbatim) || SameButEndingDotsAndSpaces(real, verbatim);
+}
 
 std::string Below(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
@@ -70,7 +112,7 @@ bool MakeFolders(const std::wstring& path) {
 }  // namespace
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = EntryPath(path);
   if (create && !MakeFolders(wide)) {
     error = Reason(path);
     return false;
@@ -87,7 +129,8 @@ bool DestinationFolder::Open(const std::string& path, bool create, std::string& 
     return false;
   }
   auto handle = std::make_shared<Handle>();
-  handle->verbatim = RealPath(folder.get());
+  handle->verbatim = RealPath(folder.get(), wide);
+  if (SameButEndingDotsAndSpaces(handle->verbatim, wide)) handle->verbatim = wide;  // (Wine)
   if (handle->verbatim.empty()) {
     error = Reason(path);
     return false;
@@ -125,6 +168,20 @@ bool DestinationFolder::OpenChild(const std::string& name, bool create, Destinat
   child.m_handle = std::move(handle);
   child.m_path = shown;
   return true;
+}
+
+bool DestinationFolder::FoldsCase() const {
+  // What the system says of a folder that tells case apart; without an answer (Wine, older
+  // systems) names are folded, as Windows' file systems do by default.
+  struct {
+    ULONG flags;
+  } caseInfo = {};
+  constexpr ULONG kCaseSensitiveFolder = 0x1;
+  ScopedHandle folder(CreateFileW(m_handle->verbatim.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return !folder.valid() ||
+         !GetFileInformationByHandleEx(folder.get(), FileCaseSensitiveInfo, &caseInfo, sizeof caseInfo) ||
+         (caseInfo.flags & kCaseSensitiveFolder) == 0;
 }
 
 bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error) const {

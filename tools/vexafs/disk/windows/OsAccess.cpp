@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <algorithm>
 #include <cstdio>
 
 namespace vexa::host::os {
@@ -81,6 +82,9 @@ void Fill(DiskEntry& entry, DWORD attributes, DWORD sizeHigh, DWORD sizeLow, con
 }  // namespace
 
 std::string AbsolutePath(const std::string& path) {
+  // A verbatim path (\\?\...) is absolute and names exactly what it says: the system's
+  // folding (Wine drops the dots and spaces that end its names) is not applied to it.
+  if (path.compare(0, 4, "\\\\?\\") == 0) return path;
   const std::wstring wide = Wide(path);
   const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (n == 0) return path;
@@ -100,8 +104,10 @@ DiskEntry Describe(const std::string& path) {
     Fill(entry, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
     return entry;
   }
-  // Some entries answer a search of their folder but not an attribute query (under Wine, a
-  // link to a device): no ordinary file, described by the search that lists it.
+  // Some entries answer a search of their folder but not an attribute query: under Wine, a
+  // link to a device (no ordinary file), and a name the system cannot hold that has no short
+  // name (a control character), described by the search that lists it as what it is.
+  const bool invalidName = GetLastError() == ERROR_INVALID_NAME;
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW(EntryPath(path).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
@@ -110,7 +116,7 @@ DiskEntry Describe(const std::string& path) {
   }
   FindClose(search);
   Fill(entry, found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime);
-  if (entry.kind == Kind::File) entry.kind = Kind::Other;
+  if (entry.kind == Kind::File && !invalidName) entry.kind = Kind::Other;
   return entry;
 }
 
@@ -127,9 +133,26 @@ std::string Join(const std::string& folder, const std::string& relative) {
   return folder + "\\" + native;
 }
 
+namespace {
+
+// The name by which a listed entry is reached: a name the system cannot hold (Wine lists
+// POSIX names with < > " | ? * as they are) is reached by its short name, as the plug-in
+// shows it.
+std::wstring ReachableName(const std::string& folder, const WIN32_FIND_DATAW& data) {
+  const std::wstring name = data.cFileName;
+  const bool forbidden = name.find_first_of(L"<>\"|?*") != std::wstring::npos ||
+                         std::any_of(name.begin(), name.end(), [](wchar_t c) { return c < 32; });
+  if (!forbidden || data.cAlternateFileName[0] == 0) return name;
+  const std::wstring path = EntryPath(folder) + L"\\" + name;
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_INVALID_NAME) return name;
+  return data.cAlternateFileName;
+}
+
+}  // namespace
+
 bool ForEachName(const std::string& path, std::string& error, const std::function<void(std::string_view)>& visit) {
   WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileExW(EntryPath(Join(path, "*")).c_str(), FindExInfoBasic, &data,
+  HANDLE search = FindFirstFileExW(EntryPath(Join(path, "*")).c_str(), FindExInfoStandard, &data,
                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     error = Reason(path);
@@ -141,7 +164,7 @@ bool ForEachName(const std::string& path, std::string& error, const std::functio
     // A name holding a separator (a POSIX name that Wine lists as it is) is reached by no
     // Windows path; the plug-in cannot show it either.
     if (name.find_first_of(L"\\/") != std::wstring::npos) continue;
-    visit(Narrow(data.cFileName));
+    visit(Narrow(ReachableName(path, data).c_str()));
   } while (FindNextFileW(search, &data));
   const DWORD last = GetLastError();
   FindClose(search);
@@ -152,6 +175,37 @@ bool ForEachName(const std::string& path, std::string& error, const std::functio
   }
   return true;
 }
+
+bool CanList(const std::string& path, std::string& reason) {
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileExW(EntryPath(Join(path, "*")).c_str(), FindExInfoStandard, &data,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return true;  // nothing in it, not even "."
+    reason = SystemMessage(error);
+    return false;
+  }
+  DWORD error = ERROR_SUCCESS;
+  for (;;) {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") {
+      if (GetFileAttributesW(EntryPath(Join(path, Narrow(data.cFileName))).c_str()) == INVALID_FILE_ATTRIBUTES &&
+          GetLastError() == ERROR_ACCESS_DENIED)
+        error = ERROR_ACCESS_DENIED;
+      break;
+    }
+    if (!FindNextFileW(search, &data)) {
+      if (GetLastError() != ERROR_NO_MORE_FILES) error = GetLastError();
+      break;
+    }
+  }
+  FindClose(search);
+  if (error != ERROR_SUCCESS) reason = SystemMessage(error);
+  return error == ERROR_SUCCESS;
+}
+
+size_t SystemPathLength(const std::string& path) { return Wide(path).size(); }
 
 InputFile::~InputFile() {
   if (m_handle != -1) CloseHandle(AsHandle(m_handle));

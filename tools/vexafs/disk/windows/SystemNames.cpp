@@ -1,5 +1,6 @@
 // Names in the Windows build: the system's names are UTF-16, the tool's strings UTF-8.
 #include "tools/vexafs/disk/SystemNames.h"
+#include "tools/vexafs/disk/windows/SystemCalls.h"
 
 #include <windows.h>
 
@@ -19,6 +20,12 @@ bool SameName(const std::string& typed, const std::string& name) {
   return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.c_str()), static_cast<int>(a.size()),
                               reinterpret_cast<const wchar_t*>(b.c_str()), static_cast<int>(b.size()),
                               TRUE) == CSTR_EQUAL;
+}
+
+std::string CaseKey(const std::string& name) {
+  std::wstring wide = Wide(name);
+  if (!wide.empty()) CharUpperBuffW(&wide[0], static_cast<DWORD>(wide.size()));
+  return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
 }
 
 WideText PluginPath(const std::string& diskPath) { return Utf16(diskPath); }
