@@ -1,6 +1,7 @@
 // vexafs: loads the plug-in by file and drives it exactly as a disc-authoring host does.
-#include <cstdio>
+#include "tools/vexafs/output/StandardStreams.h"
 #include <exception>
+#include <sstream>
 #include <CLI/CLI.hpp>
 #include "tools/vexafs/commands/Commands.h"
 #include "tools/vexafs/disk/OsAccess.h"
@@ -80,7 +81,11 @@ int main(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& error) {
-    const int code = app.exit(error);
+    // Help, usage errors and the version through the tool's own streams, like every line.
+    std::ostringstream out, err;
+    const int code = app.exit(error, out, err);
+    vexa::host::Write(vexa::host::Stream::Output, out.str());
+    vexa::host::Write(vexa::host::Stream::Error, err.str());
     return code == 0 ? 0 : kUsageError;
   }
 
@@ -93,7 +98,7 @@ int main(int argc, char** argv) {
     if (validate->parsed()) return vexa::host::RunValidate(options, folder, manifest);
     if (image->parsed()) return vexa::host::RunImage(options, folder, output, imageOptions);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "vexafs: %s\n", error.what());
+    vexa::host::Print(vexa::host::Stream::Error, "vexafs: %s\n", error.what());
     return 1;
   }
   return kUsageError;

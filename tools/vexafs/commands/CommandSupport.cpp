@@ -1,12 +1,12 @@
 #include "tools/vexafs/commands/CommandSupport.h"
 
-#include <cstdio>
+#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/output/EscapedText.h"
 
 namespace vexa::host {
 
 void PrintError(const std::string& message) {
-  std::fprintf(stderr, "vexafs: %s\n", ShownMessage(message).c_str());
+  Print(Stream::Error, "vexafs: %s\n", ShownMessage(message).c_str());
 }
 
 bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSession& session) {

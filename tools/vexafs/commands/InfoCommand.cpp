@@ -1,5 +1,5 @@
 // info: where the plug-in was loaded from and what it says about itself.
-#include <cstdio>
+#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/TextConversion.h"
@@ -14,12 +14,12 @@ int RunInfo(const CommonOptions& options) {
   }
   PluginLibrary& library = session.library();
   const int32_t version = library.GetVersion();
-  std::printf("plugin:            %s\n", ShownMessage(library.path()).c_str());
-  std::printf("name:              %s\n", ShownMessage(Utf8(library.GetPluginName())).c_str());
-  std::printf("type:              %s\n", ShownMessage(Utf8(library.GetPluginType())).c_str());
-  std::printf("version:           %d.%d (0x%X)\n", version >> 16, version & 0xFFFF,
+  Print(Stream::Output, "plugin:            %s\n", ShownMessage(library.path()).c_str());
+  Print(Stream::Output, "name:              %s\n", ShownMessage(Utf8(library.GetPluginName())).c_str());
+  Print(Stream::Output, "type:              %s\n", ShownMessage(Utf8(library.GetPluginType())).c_str());
+  Print(Stream::Output, "version:           %d.%d (0x%X)\n", version >> 16, version & 0xFFFF,
               static_cast<unsigned>(version));
-  std::printf("interface version: %d\n", library.GetInterfaceVersion());
+  Print(Stream::Output, "interface version: %d\n", library.GetInterfaceVersion());
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // validate: does the plug-in show exactly what is on disk? Each folder is read through the
 // plug-in first, then compared with the disk read through the system's own interfaces, so a
 // change made after the plug-in showed an entry is reported too.
-#include <cstdio>
+#include "tools/vexafs/output/StandardStreams.h"
 #include <memory>
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/disk/Destination.h"
@@ -89,11 +89,11 @@ nlohmann::json DifferenceJson(const Difference& difference) {
 int RunValidate(const CommonOptions& options, const std::string& folder, const std::string& manifest) {
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
-  std::fprintf(stderr, "comparing what the plug-in shows with the disk, folder by folder\n");
+  Print(Stream::Error, "comparing what the plug-in shows with the disk, folder by folder\n");
 
   ManifestSink sink;
   if (!manifest.empty() && !sink.Create(manifest)) return 1;
-  Progress progress("checked", os::StandardErrorIsTerminal());
+  Progress progress("checked", os::StandardStreamIsTerminal(2));
   TreeComparison comparison(progress, manifest.empty() ? nullptr : &sink);
   comparison.Compare(session.root(), os::AbsolutePath(folder));
   progress.Finish();
@@ -104,8 +104,8 @@ int RunValidate(const CommonOptions& options, const std::string& folder, const s
     for (const Difference& difference : differences) out.Add(DifferenceJson(difference));
     out.Close();
   } else {
-    for (const Difference& difference : differences) std::printf("%s\n", DifferenceLine(difference).c_str());
-    std::printf("%s\n", differences.empty() ? "the plug-in agrees with the disk"
+    for (const Difference& difference : differences) Print(Stream::Output, "%s\n", DifferenceLine(difference).c_str());
+    Print(Stream::Output, "%s\n", differences.empty() ? "the plug-in agrees with the disk"
                                             : (std::to_string(differences.size()) + " differences").c_str());
   }
   if (!manifest.empty() && !sink.Commit()) return 1;

@@ -1,6 +1,6 @@
 #include "tools/vexafs/host/FolderCycles.h"
 
-#include <cstdio>
+#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
 
@@ -24,7 +24,7 @@ void FolderCycles::LeaveTo(size_t count) {
 }
 
 void NoteCut(const std::string& path, const std::string& ancestor) {
-  std::fprintf(stderr, "vexafs: note: %s: the same folder as %s; cut, not followed\n", Shown(path).c_str(),
+  Print(Stream::Error, "vexafs: note: %s: the same folder as %s; cut, not followed\n", Shown(path).c_str(),
                ancestor.empty() ? "the root" : Shown(ancestor).c_str());
 }
 

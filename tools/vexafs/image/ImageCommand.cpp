@@ -77,7 +77,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
     PrintError("interrupted; nothing was written to " + output);
     return kInterrupted;
   }
-  report.StartProgress(os::StandardErrorIsTerminal());
+  report.StartProgress(os::StandardStreamIsTerminal(2));
   const WriteOutcome outcome = WriteImage(raw, imageOptions, target, report);
   if (outcome == WriteOutcome::Interrupted) {
     PrintError("interrupted; nothing was written to " + output);

@@ -1,8 +1,8 @@
 #include "tools/vexafs/output/Progress.h"
 
-#include <cstdio>
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/output/StandardStreams.h"
 
 namespace vexa::host {
 
@@ -45,7 +45,7 @@ void Progress::FileDone(const std::string& path) {
 
 void Progress::Flush() {
   if (m_lines.empty()) return;
-  std::fwrite(m_lines.data(), 1, m_lines.size(), stderr);
+  Write(Stream::Error, m_lines);
   m_lines.clear();
   m_lastDraw = std::chrono::steady_clock::now();
 }
@@ -56,7 +56,7 @@ void Progress::Draw(bool force) {
   m_lastDraw = now;
   const double seconds = Seconds();
   const double rate = seconds > 0 ? static_cast<double>(m_bytes) / seconds : 0.0;
-  std::fprintf(stderr, "\r%s %llu files, %s  %s/s\x1b[K", m_verb.c_str(), static_cast<unsigned long long>(m_files),
+  Print(Stream::Error, "\r%s %llu files, %s  %s/s\x1b[K", m_verb.c_str(), static_cast<unsigned long long>(m_files),
                HumanBytes(static_cast<double>(m_bytes)).c_str(), HumanBytes(rate).c_str());
 }
 
@@ -64,11 +64,11 @@ void Progress::Finish() {
   Flush();
   if (m_terminal) {
     Draw(true);
-    std::fputc('\n', stderr);
+    Write(Stream::Error, "\n");
   }
   const double seconds = Seconds();
   const double rate = seconds > 0 ? static_cast<double>(m_bytes) / seconds : 0.0;
-  std::fprintf(stderr, "%s %llu files, %s in %.2f s (%s/s)\n", m_verb.c_str(),
+  Print(Stream::Error, "%s %llu files, %s in %.2f s (%s/s)\n", m_verb.c_str(),
                static_cast<unsigned long long>(m_files), HumanBytes(static_cast<double>(m_bytes)).c_str(),
                seconds, HumanBytes(rate).c_str());
 }
