@@ -6,12 +6,25 @@
 #include "tools/vexafs/commands/Commands.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/host/PluginLibrary.h"
+#include "VexaVersion.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 
 using vexa::host::CommonOptions;
+namespace os = vexa::host::os;
+
+// The plug-in beside the program (a build folder, a Windows install), else where the native
+// install puts it.
+std::string DefaultPlugin() {
+  const std::string folder = os::ExecutableFolder();
+  const std::string beside = os::Join(folder, vexa::host::PluginFileName());
+  if (os::KindOf(beside) != os::Kind::Missing) return beside;
+  const std::string installed = os::AbsolutePath(
+      os::Join(folder, std::string(VEXA_PLUGIN_FROM_TOOL) + "/" + vexa::host::PluginFileName()));
+  return os::KindOf(installed) != os::Kind::Missing ? installed : beside;
+}
 
 CLI::App* AddCommand(CLI::App& app, const char* name, const char* description, CommonOptions& options) {
   CLI::App* command = app.add_subcommand(name, description);
@@ -29,13 +42,14 @@ int main(int argc, char** argv) {
   vexa::host::os::PrepareStandardStreams();
   vexa::host::os::PrepareLocalZone();
   CommonOptions options;
-  options.plugin = vexa::host::os::Join(vexa::host::os::ExecutableFolder(), vexa::host::PluginFileName());
+  options.plugin = DefaultPlugin();
 
   CLI::App app("Shows, reads, extracts and validates a folder through the hard-disk plug-in, "
                "loaded as a disc-authoring host loads it.", "vexafs");
   app.require_subcommand(1);
   app.allow_windows_style_options(false);  // "/tmp" is a path, not an option
   app.add_option("--plugin", options.plugin, "the plug-in file to load")->capture_default_str();
+  app.set_version_flag("--version", "vexafs " VEXA_VERSION_TEXT);
   app.footer("Exit status: 0 success, 1 failure or differences found, 2 usage error.");
 
   std::string folder, path, destination, manifest;
