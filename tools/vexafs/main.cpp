@@ -1,11 +1,11 @@
 // vexafs: loads the plug-in by file and drives it exactly as a disc-authoring host does.
-#include "tools/vexafs/output/StandardStreams.h"
 #include <exception>
 #include <sstream>
 #include <CLI/CLI.hpp>
 #include "tools/vexafs/commands/Commands.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/host/PluginLibrary.h"
+#include "tools/vexafs/output/StandardStreams.h"
 #include "VexaVersion.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "tools/vexafs/commands/CommandSupport.h"
 
-#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/output/StandardStreams.h"
 
 namespace vexa::host {
 

@@ -1,7 +1,7 @@
 // info: where the plug-in was loaded from and what it says about itself.
-#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/host/TextConversion.h"
 #include "VexaVersion.h"
 

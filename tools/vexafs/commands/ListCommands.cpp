@@ -1,11 +1,11 @@
 // ls and tree: the entries as the host sees them, printed as they are listed.
-#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/host/FolderCycles.h"
 #include "tools/vexafs/output/JsonArrayOutput.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/host/TreeWalk.h"
 
 namespace vexa::host {
@@ -107,8 +107,8 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
     branches.Print(step);
   });
   Print(Stream::Output, "\n%llu folders, %llu files, %llu bytes (%s)\n",
-              static_cast<unsigned long long>(counts.folders), static_cast<unsigned long long>(counts.files),
-              static_cast<unsigned long long>(counts.bytes), HumanBytes(static_cast<double>(counts.bytes)).c_str());
+        static_cast<unsigned long long>(counts.folders), static_cast<unsigned long long>(counts.files),
+        static_cast<unsigned long long>(counts.bytes), HumanBytes(static_cast<double>(counts.bytes)).c_str());
   return 0;
 }
 

@@ -1,7 +1,6 @@
 // validate: does the plug-in show exactly what is on disk? Each folder is read through the
 // plug-in first, then compared with the disk read through the system's own interfaces, so a
 // change made after the plug-in showed an entry is reported too.
-#include "tools/vexafs/output/StandardStreams.h"
 #include <memory>
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/disk/Destination.h"
@@ -9,6 +8,7 @@
 #include "tools/vexafs/output/ManifestLine.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/disk/Sha256.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/commands/TreeComparison.h"
@@ -106,7 +106,7 @@ int RunValidate(const CommonOptions& options, const std::string& folder, const s
   } else {
     for (const Difference& difference : differences) Print(Stream::Output, "%s\n", DifferenceLine(difference).c_str());
     Print(Stream::Output, "%s\n", differences.empty() ? "the plug-in agrees with the disk"
-                                            : (std::to_string(differences.size()) + " differences").c_str());
+                                                   : (std::to_string(differences.size()) + " differences").c_str());
   }
   if (!manifest.empty() && !sink.Commit()) return 1;
   return differences.empty() ? 0 : 1;

@@ -1,8 +1,8 @@
 #include "tools/vexafs/host/FolderCycles.h"
 
-#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/output/StandardStreams.h"
 
 namespace vexa::host {
 
@@ -25,7 +25,7 @@ void FolderCycles::LeaveTo(size_t count) {
 
 void NoteCut(const std::string& path, const std::string& ancestor) {
   Print(Stream::Error, "vexafs: note: %s: the same folder as %s; cut, not followed\n", Shown(path).c_str(),
-               ancestor.empty() ? "the root" : Shown(ancestor).c_str());
+        ancestor.empty() ? "the root" : Shown(ancestor).c_str());
 }
 
 CutFolderNotes::CutFolderNotes(const std::string& diskRoot) : m_diskRoot(diskRoot) {

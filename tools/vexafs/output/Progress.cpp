@@ -57,7 +57,7 @@ void Progress::Draw(bool force) {
   const double seconds = Seconds();
   const double rate = seconds > 0 ? static_cast<double>(m_bytes) / seconds : 0.0;
   Print(Stream::Error, "\r%s %llu files, %s  %s/s\x1b[K", m_verb.c_str(), static_cast<unsigned long long>(m_files),
-               HumanBytes(static_cast<double>(m_bytes)).c_str(), HumanBytes(rate).c_str());
+        HumanBytes(static_cast<double>(m_bytes)).c_str(), HumanBytes(rate).c_str());
 }
 
 void Progress::Finish() {
@@ -69,8 +69,8 @@ void Progress::Finish() {
   const double seconds = Seconds();
   const double rate = seconds > 0 ? static_cast<double>(m_bytes) / seconds : 0.0;
   Print(Stream::Error, "%s %llu files, %s in %.2f s (%s/s)\n", m_verb.c_str(),
-               static_cast<unsigned long long>(m_files), HumanBytes(static_cast<double>(m_bytes)).c_str(),
-               seconds, HumanBytes(rate).c_str());
+        static_cast<unsigned long long>(m_files), HumanBytes(static_cast<double>(m_bytes)).c_str(), seconds,
+        HumanBytes(rate).c_str());
 }
 
 }  // namespace vexa::host
