@@ -2,7 +2,7 @@
 # Names on a console come back exactly as the disk holds them: the tool run in a
 # pseudo-terminal (in the Windows build a Wine console, in the code pages 437 and 65001)
 # shows composed and decomposed accents, Japanese, Cyrillic and Greek in listings, the tree,
-# error messages and notes. Written to NUL, a file or a pipe, the output goes in large writes,
+# error messages and notes, and writes the progress line there too. Written to NUL, a file or a pipe, the output goes in large writes,
 # never one per character.
 # Usage: console_names.sh TOOL PLUGIN [RUNNER]
 set -u
@@ -52,6 +52,9 @@ for codepage in "${CODEPAGES[@]}"; do
   check "an error message names the entry" shows "$shown" "Привет мир.txt"
   shown=$(on_console "$codepage" cat "$(sys_path "$TREE")" "日本語のファイル.txt")
   check "cat shows the content" shows "$shown" "日本語のファイル.txt"
+  rm -rf "$WORK/copy"
+  shown=$(on_console "$codepage" extract "$(sys_path "$TREE")" "$(sys_path "$WORK/copy")")
+  check "extract's progress and summary lines" shows "$shown" "extracted ${#NAMES[@]} files"
   finish "names on a console, code page $codepage"
 done
 
