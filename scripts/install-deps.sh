@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need on Debian, only where it is missing.
-# Usage: install-deps.sh [run|test]
+# Usage: install-deps.sh [run|release|test]
 #   run   what the native build of the plug-in and the host tool needs (scripts/run.sh)
+#   release  that and the cross compiler, with Python for the archives (scripts/release.sh)
 #   test  that and everything the tests need: the cross compiler and Wine, clang and the
 #         sanitizer runtime, the test libraries and the tools the scripts call (the default;
 #         scripts/test.sh)
 set -euo pipefail
 
 run_packages=(cmake ninja-build g++ libcli11-dev nlohmann-json3-dev libssl-dev libisofs-dev)
+release_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 python3)
 test_packages=(clang googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
   strace valgrind libclang-rt-14-dev util-linux bsdutils coreutils findutils diffutils jq
@@ -15,8 +17,9 @@ test_packages=(clang googletest libgtest-dev libgmock-dev libbenchmark-dev
 
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;
+  release) packages=("${run_packages[@]}" "${release_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|release|test]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -102,7 +102,7 @@ void CWindowsDirEntry::ApplyShortName(const CBasicString& shortName) {
   // Without a short name nothing can be substituted, so the (costly) tests are skipped.
   if (shortName.GetCharCount() == 0) return;
   const bool unusable = NonLatinCodePage()
-                            ? IsInaccessible(m_record.m_attributes, m_record.m_name)
+                            ? IsInaccessible(m_record.m_name)
                             : m_record.m_name.FindOneOf(W16("*\\?:")) >= 0;
   if (unusable) m_record.m_name.Assign(shortName);
 }
@@ -119,22 +119,20 @@ void CWindowsDirEntry::NormaliseCase(int32_t force) {
   m_record.m_name.Assign(t);
 }
 
-bool CWindowsDirEntry::IsInaccessible(uint32_t attributes, const CBasicString& name) const {
+bool CWindowsDirEntry::IsInaccessible(const CBasicString& name) const {
+  // Unusable means the system cannot resolve the name. An attributes query opens nothing for
+  // data, so a program that holds the file open (whatever it shares) meets no conflict, and
+  // a denied access or a folder that may not be listed still proves that the name resolves.
   const CBasicString path = ComposePath(1, 2, m_folder.GetString(), name.GetString());
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    // A folder is reached when its listing opens by that name (an empty listing is still
-    // one). The process's working directory is never changed for the test: other threads of
-    // the host resolve relative paths against it.
-    const CBasicString listing = ComposePath(1, 2, path.GetString(), W16("*"));
-    WIN32_FIND_DATAW data;
-    const HANDLE search = FindFirstFileW(listing.GetString(), &data);
-    if (search == INVALID_HANDLE_VALUE) return GetLastError() != ERROR_FILE_NOT_FOUND;
-    FindClose(search);
-    return false;
+  if (GetFileAttributesW(path.GetString()) != INVALID_FILE_ATTRIBUTES) return false;
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return true;
+    default:
+      return false;
   }
-  const HANDLE file = CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return true;
-  CloseHandle(file);
-  return false;
 }

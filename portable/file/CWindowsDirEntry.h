@@ -26,9 +26,9 @@ class CWindowsDirEntry : public CDirEntry {
   int32_t FetchNext(CBasicString& shortName, int32_t& creationMissing);
   void ApplyShortName(const CBasicString& shortName);
   void NormaliseCase(int32_t force);
-  // True when the entry cannot be reached by this name (a folder whose listing cannot be
-  // opened, a file that cannot be opened for reading).
-  bool IsInaccessible(uint32_t attributes, const CBasicString& name) const;
+  // True when the system cannot resolve the entry by this name (not found, invalid name);
+  // opens nothing, so no other program's use of the entry changes the answer.
+  bool IsInaccessible(const CBasicString& name) const;
 
   HANDLE m_search;
   CPortableFileInfo m_record;

@@ -132,7 +132,11 @@ test_info() {
   expect_line "info" "$WORK/out" "type:              VexaFSDriver"
   expect_line "info" "$WORK/out" "version:           1.0 (0x10000)"
   expect_match "info" "$WORK/out" "^plugin: +.*$(basename "$PLUGIN")\$"
-  finish "info shows where the plug-in came from and its identity"
+  expect_line "info" "$WORK/out" "vexafs:            $VEXA_VERSION"
+  vexafs --version >"$WORK/out" 2>"$WORK/err"
+  expect_rc "--version" $? 0
+  expect_line "--version" "$WORK/out" "vexafs $VEXA_VERSION"
+  finish "info shows where the plug-in came from, its identity and the release; --version the release"
 }
 
 # args (| separated) -> message on standard error; every one exits with 2.

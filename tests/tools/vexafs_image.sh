@@ -44,6 +44,18 @@ vexafs() {
 }
 # image ARGS...: runs the image command; RC, and its standard error in $WORK/err.
 image() { vexafs image "$@" > "$WORK/log" 2> "$WORK/err"; RC=$?; }
+# The application id of the Joliet volume descriptor (type 2, from sector 16; 128 bytes of
+# UCS-2 at offset 574).
+joliet_application_id() {
+  python3 -c 'import sys
+image = open(sys.argv[1], "rb")
+for sector in range(16, 32):
+    image.seek(sector * 2048)
+    descriptor = image.read(2048)
+    if descriptor[0] == 2 and descriptor[1:6] == b"CD001":
+        print(descriptor[574:702].decode("utf-16-be").rstrip())
+        break' "$1"
+}
 has_line() { grep -qF -- "$2" "$1" || { echo "    no '$2' in $(basename "$1"):"; sed 's/^/      /' "$1" | head -20; false; }; }
 
 # Whole-second modification times, and other access times for files, so that the image's second-resolution records can hold them exactly;
@@ -114,7 +126,10 @@ tree)
   image --volume-id 'DISC_2021' "$SRC" "$IMAGE"
   isoinfo -d -i "$IMAGE" > "$WORK/pvd" 2>&1
   check "volume id" has_line "$WORK/pvd" "Volume id: DISC_2021"
-  finish "--volume-id names the volume"
+  # ISO 9660 holds upper case only; the Joliet descriptor keeps the text as written.
+  check "application id" has_line "$WORK/pvd" "Application id: VEXAFS $VEXA_VERSION"
+  check "Joliet application id" test "$(joliet_application_id "$IMAGE")" = "vexafs $VEXA_VERSION"
+  finish "--volume-id names the volume; the application is this release"
   image --no-joliet --no-rock-ridge "$SRC" "$IMAGE"
   isoinfo -d -i "$IMAGE" > "$WORK/pvd" 2>&1
   check "exit status $RC, expected 0" test "$RC" -eq 0

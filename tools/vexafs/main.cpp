@@ -1,19 +1,33 @@
 // vexafs: loads the plug-in by file and drives it exactly as a disc-authoring host does.
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
+#include <sstream>
 #include <CLI/CLI.hpp>
 #include "tools/vexafs/commands/Commands.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/host/PluginLibrary.h"
 #include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/output/StandardStreams.h"
+#include "VexaVersion.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 
 using vexa::host::CommonOptions;
+namespace os = vexa::host::os;
+
+// The plug-in beside the program (a build folder, a Windows install), else where the native
+// install puts it.
+std::string DefaultPlugin() {
+  const std::string folder = os::ExecutableFolder();
+  const std::string beside = os::Join(folder, vexa::host::PluginFileName());
+  if (os::KindOf(beside) != os::Kind::Missing) return beside;
+  const std::string installed = os::AbsolutePath(
+      os::Join(folder, std::string(VEXA_PLUGIN_FROM_TOOL) + "/" + vexa::host::PluginFileName()));
+  return os::KindOf(installed) != os::Kind::Missing ? installed : beside;
+}
 
 // The exit statuses every command shares; the rest of each footer says what 0 and 1 mean.
 const char* const kUsageAndInterrupt = ", 2 usage error, 130 interrupted.";
@@ -48,7 +62,7 @@ bool RefuseUnknownCommand(const CLI::App& app, const std::vector<std::string>& a
     known += command->get_name();
   }
   const std::string problem = name.empty() ? "a command is required" : "unknown command '" + vexa::host::Shown(name) + "'";
-  std::fprintf(stderr, "vexafs: %s; the commands are %s (vexafs --help tells more)\n", problem.c_str(), known.c_str());
+  vexa::host::Print(vexa::host::Stream::Error, "vexafs: %s; the commands are %s (vexafs --help tells more)\n", problem.c_str(), known.c_str());
   return true;
 }
 
@@ -68,13 +82,14 @@ int main(int argc, char** argv) {
   vexa::host::os::PrepareStandardStreams();
   vexa::host::os::PrepareLocalZone();
   CommonOptions options;
-  options.plugin = vexa::host::os::Join(vexa::host::os::ExecutableFolder(), vexa::host::PluginFileName());
+  options.plugin = DefaultPlugin();
 
   CLI::App app("Shows, reads, extracts and validates a folder through the hard-disk plug-in, "
                "loaded as a disc-authoring host loads it.", "vexafs");
   app.require_subcommand(1);
   app.allow_windows_style_options(false);  // "/tmp" is a path, not an option
   app.add_option("--plugin", options.plugin, "the plug-in file to load")->capture_default_str();
+  app.set_version_flag("--version", "vexafs " VEXA_VERSION_TEXT);
   app.footer(ExitStatus("success", "failure (validate: differences found; image: incomplete)"));
 
   std::string folder, path, destination, manifest;
@@ -133,7 +148,11 @@ int main(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& error) {
-    const int code = app.exit(error);
+    // Help, usage errors and the version through the tool's own streams, like every line.
+    std::ostringstream out, err;
+    const int code = app.exit(error, out, err);
+    vexa::host::Write(vexa::host::Stream::Output, out.str());
+    vexa::host::Write(vexa::host::Stream::Error, err.str());
     return code == 0 ? 0 : kUsageError;
   }
 
@@ -146,7 +165,7 @@ int main(int argc, char** argv) {
     if (validate->parsed()) return vexa::host::RunValidate(options, folder, manifest);
     if (image->parsed()) return vexa::host::RunImage(options, folder, output, imageOptions);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "vexafs: %s\n", error.what());
+    vexa::host::Print(vexa::host::Stream::Error, "vexafs: %s\n", error.what());
     return 1;
   }
   return kUsageError;

@@ -1,8 +1,8 @@
 // cat: one file's content through a plug-in file handle, to standard output.
-#include <cstdio>
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/disk/FileContent.h"
 #include "tools/vexafs/host/StatusMeaning.h"
+#include "tools/vexafs/output/StandardStreams.h"
 
 namespace vexa::host {
 
@@ -28,12 +28,12 @@ int RunCat(const CommonOptions& options, const std::string& folder, const std::s
       return 1;
     }
     if (n == 0) break;
-    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), stdout) != static_cast<size_t>(n)) {
+    if (!Write(Stream::Output, std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n)))) {
       PrintError("cannot write to standard output");
       return 1;
     }
   }
-  if (std::fflush(stdout) != 0) {
+  if (!FlushOutput()) {
     PrintError("cannot write to standard output");
     return 1;
   }

@@ -202,7 +202,7 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   }
 
   WatchForInterruption();
-  Progress progress("extracted", os::StandardErrorIsTerminal());
+  Progress progress("extracted", os::StandardStreamIsTerminal(2));
   CopyLanes lanes(progress, kLanes);
   Extractor extractor(lanes, os::AbsolutePath(folder));
   const bool walked = extractor.CopyFolder(session.root(), target, extractor.Modified(session.root()));

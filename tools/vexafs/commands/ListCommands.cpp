@@ -1,5 +1,4 @@
 // ls and tree: the entries as the host sees them, printed as they are listed.
-#include <cstdio>
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/host/FolderCycles.h"
@@ -8,6 +7,7 @@
 #include "tools/vexafs/output/Progress.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/host/TreeWalk.h"
 #include "tools/vexafs/host/UnlistedFolders.h"
 
@@ -41,7 +41,7 @@ class BranchPrinter {
     m_line += step.last ? "\u2514\u2500\u2500 " : "\u251c\u2500\u2500 ";
     AppendShown(m_line, step.listing.Name(step.index));
     m_line += '\n';
-    std::fwrite(m_line.data(), 1, m_line.size(), stdout);
+    Write(Stream::Output, m_line);
     if (step.listing.IsFolder(step.index)) {
       m_indent += step.last ? "    " : "\u2502   ";
       if (m_marks.size() <= step.depth + 1) m_marks.resize(step.depth + 2, 0);
@@ -80,11 +80,11 @@ int RunList(const CommonOptions& options, const std::string& folder, const std::
       out.Add(EntryJson(target.info));
     out.Close();
   } else {
-    std::printf("%s\n", ListingHeader().c_str());
+    Print(Stream::Output, "%s\n", ListingHeader().c_str());
     if (target.info.isFolder)
-      for (size_t i = 0; i < listing.size(); ++i) std::printf("%s\n", ListingLine(shown(i)).c_str());
+      for (size_t i = 0; i < listing.size(); ++i) Print(Stream::Output, "%s\n", ListingLine(shown(i)).c_str());
     else
-      std::printf("%s\n", ListingLine(target.info).c_str());
+      Print(Stream::Output, "%s\n", ListingLine(target.info).c_str());
   }
   preEpoch.Note();
   if (!unlisted) return 0;
@@ -131,15 +131,15 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
   }
   TreeCounts counts;
   BranchPrinter branches;
-  std::printf("%s\n", Shown(root.name).c_str());
+  Print(Stream::Output, "%s\n", Shown(root.name).c_str());
   walk(InfoFields::Size).Walk(session.root(), [&](const WalkStep& step) {
     noteCut(step);
     Count(step, counts);
     branches.Print(step);
   });
-  std::printf("\n%s, %s, %s (%s)\n", Counted(counts.folders, "folder", "folders").c_str(),
-              Counted(counts.files, "file", "files").c_str(), Counted(counts.bytes, "byte", "bytes").c_str(),
-              HumanBytes(static_cast<double>(counts.bytes)).c_str());
+  Print(Stream::Output, "\n%s, %s, %s (%s)\n", Counted(counts.folders, "folder", "folders").c_str(),
+        Counted(counts.files, "file", "files").c_str(), Counted(counts.bytes, "byte", "bytes").c_str(),
+        HumanBytes(static_cast<double>(counts.bytes)).c_str());
   return unlisted ? 1 : 0;
 }
 

@@ -2,7 +2,6 @@
 // plug-in first, then compared with the disk read through the system's own interfaces, so a
 // change made after the plug-in showed an entry is reported too.
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/disk/Destination.h"
@@ -11,6 +10,7 @@
 #include "tools/vexafs/output/Progress.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/disk/Sha256.h"
 #include "tools/vexafs/host/PreEpochStamps.h"
 #include "tools/vexafs/host/StatusMeaning.h"
@@ -105,11 +105,11 @@ std::string Summary(size_t differences, size_t unreadable) {
 int RunValidate(const CommonOptions& options, const std::string& folder, const std::string& manifest) {
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
-  std::fprintf(stderr, "comparing what the plug-in shows with the disk, folder by folder\n");
+  Print(Stream::Error, "comparing what the plug-in shows with the disk, folder by folder\n");
 
   ManifestSink sink;
   if (!manifest.empty() && !sink.Create(manifest)) return 1;
-  Progress progress("checked", os::StandardErrorIsTerminal());
+  Progress progress("checked", os::StandardStreamIsTerminal(2));
   TreeComparison comparison(progress, manifest.empty() ? nullptr : &sink);
   comparison.Compare(session.root(), os::AbsolutePath(folder));
   progress.Finish();
@@ -123,8 +123,8 @@ int RunValidate(const CommonOptions& options, const std::string& folder, const s
     for (const Difference& difference : differences) out.Add(DifferenceJson(difference));
     out.Close();
   } else {
-    for (const Difference& difference : differences) std::printf("%s\n", DifferenceLine(difference).c_str());
-    std::printf("%s\n", Summary(differences.size() - unreadable, unreadable).c_str());
+    for (const Difference& difference : differences) Print(Stream::Output, "%s\n", DifferenceLine(difference).c_str());
+    Print(Stream::Output, "%s\n", Summary(differences.size() - unreadable, unreadable).c_str());
   }
   if (!manifest.empty() && !sink.Commit()) return 1;
   return differences.empty() ? 0 : 1;

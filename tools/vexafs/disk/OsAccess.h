@@ -66,10 +66,14 @@ class InputFile {
 
 // The command line as UTF-8 strings.
 std::vector<std::string> Arguments(int argc, char** argv);
-// Standard output and error in binary mode (bytes and line ends as written), UTF-8 text on
-// a console.
+// Lets a console interpret the terminal sequences of the progress line (restored at exit).
 void PrepareStandardStreams();
-bool StandardErrorIsTerminal();
+// Whether standard output (1) or error (2) is a console or terminal.
+bool StandardStreamIsTerminal(int stream);
+// Writes UTF-8 text (whole characters when terminal) to standard output (1) or error (2): to a
+// console in the Windows build as UTF-16 through the console's own call, else the bytes as
+// they are; false when the stream cannot be written.
+bool WriteStandard(int stream, const char* text, size_t size, bool terminal);
 // Lets the C library load the local zone once: natively, an unset TZ makes every time
 // conversion check the zone file again, so TZ is set to what its absence means.
 void PrepareLocalZone();

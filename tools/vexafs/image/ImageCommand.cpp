@@ -9,6 +9,7 @@
 #include "tools/vexafs/host/PluginTree.h"
 #include "tools/vexafs/image/ImageTree.h"
 #include "tools/vexafs/image/ImageWriter.h"
+#include "VexaVersion.h"
 
 namespace vexa::host {
 
@@ -69,6 +70,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   std::unique_ptr<IsoImage, ImageDeleter> image(raw);
   // Names longer than Rock Ridge holds are refused per entry rather than cut.
   iso_image_set_truncate_mode(raw, 0, 255);
+  iso_image_set_application_id(raw, const_cast<char*>("vexafs " VEXA_VERSION_TEXT));
 
   WatchForInterruption();
   ImageReport report;
@@ -79,7 +81,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
     PrintError("interrupted; nothing was written to " + output);
     return kInterrupted;
   }
-  report.StartProgress(os::StandardErrorIsTerminal());
+  report.StartProgress(os::StandardStreamIsTerminal(2));
   const WriteOutcome outcome = WriteImage(raw, imageOptions, target, report);
   if (outcome == WriteOutcome::Interrupted) {
     PrintError("interrupted; nothing was written to " + output);

@@ -1,6 +1,6 @@
 #include "tools/vexafs/output/JsonArrayOutput.h"
 
-#include <cstdio>
+#include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/output/EntryFormat.h"
 
 namespace vexa::host {
@@ -13,9 +13,9 @@ void JsonArrayOutput::Add(const nlohmann::json& element) {
     m_text += c;
     if (c == '\n') m_text += ' ';
   }
-  std::fwrite(m_text.data(), 1, m_text.size(), stdout);
+  Write(Stream::Output, m_text);
 }
 
-void JsonArrayOutput::Close() { std::fputs(m_started ? "\n]\n" : "[]\n", stdout); }
+void JsonArrayOutput::Close() { Write(Stream::Output, m_started ? "\n]\n" : "[]\n"); }
 
 }  // namespace vexa::host

@@ -4,6 +4,7 @@
 #include <mutex>
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/output/EscapedText.h"
+#include "tools/vexafs/output/StandardStreams.h"
 
 namespace vexa::host {
 
@@ -16,8 +17,6 @@ constexpr size_t kLineBlock = 32 * 1024;
 // the walking thread reports errors.
 std::mutex g_lock;
 Progress* g_active = nullptr;  // the display that messages make way for
-
-void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 }  // namespace
 
@@ -69,7 +68,7 @@ void Progress::FileDone(const std::string& path) {
 
 void Progress::Flush() {
   if (m_lines.empty()) return;
-  Write(m_lines);
+  Write(Stream::Error, m_lines);
   m_lines.clear();
   m_lastDraw = std::chrono::steady_clock::now();
 }
@@ -87,13 +86,13 @@ void Progress::Draw(bool force) {
                      HumanBytes(static_cast<double>(m_bytes)) + "  " + HumanBytes(rate) + "/s";
   const size_t width = text.size();
   if (width < m_shownWidth) text.append(m_shownWidth - width, ' ');
-  Write("\r" + text);
+  Write(Stream::Error, "\r" + text);
   m_shownWidth = width;
 }
 
 void Progress::Clear() {
   if (m_shownWidth == 0) return;
-  Write("\r" + std::string(m_shownWidth, ' ') + "\r");
+  Write(Stream::Error, "\r" + std::string(m_shownWidth, ' ') + "\r");
   m_shownWidth = 0;
 }
 
@@ -105,7 +104,7 @@ void Progress::Finish() {
   const double rate = seconds > 0 ? static_cast<double>(m_bytes) / seconds : 0.0;
   char tail[96];
   std::snprintf(tail, sizeof tail, " in %.2f s (%s/s)\n", seconds, HumanBytes(rate).c_str());
-  Write(m_verb + " " + Counted(m_files, "file", "files") + ", " + HumanBytes(static_cast<double>(m_bytes)) + tail);
+  Write(Stream::Error, m_verb + " " + Counted(m_files, "file", "files") + ", " + HumanBytes(static_cast<double>(m_bytes)) + tail);
   if (g_active == this) g_active = nullptr;
 }
 
@@ -119,7 +118,7 @@ void WriteMessageLine(std::string_view line) {
   }
   std::string text(line);
   text += '\n';
-  Write(text);
+  Write(Stream::Error, text);
   if (redraw) progress->Draw(true);
 }
 

@@ -159,10 +159,6 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
-void PrepareStandardStreams() {}
-
-bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
-
 void PrepareLocalZone() { setenv("TZ", ":/etc/localtime", 0); }
 
 std::string ExecutableFolder() {

@@ -3,8 +3,6 @@
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
 #include <windows.h>
-#include <fcntl.h>
-#include <io.h>
 #include <shellapi.h>
 #include <algorithm>
 #include <cstdio>
@@ -238,17 +236,6 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   for (int i = 0; i < count; ++i) arguments.push_back(Narrow(wide[i]));
   LocalFree(wide);
   return arguments;
-}
-
-void PrepareStandardStreams() {
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-  SetConsoleOutputCP(CP_UTF8);
-}
-
-bool StandardErrorIsTerminal() {
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
 void PrepareLocalZone() {}  // the C runtime reads its zone once
