@@ -2,7 +2,7 @@
 # Tests of `vexafs image`, checked with readers that share no code with the tool: bsdtar (its
 # own ISO 9660 and Rock Ridge reader) and isoinfo (for the Joliet tree).
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# CASE: tree, joliet, large, failures, interrupt, special, usage, colons, loop, refused (Windows
+# CASE: tree, zones, joliet, large, failures, interrupt, special, usage, colons, loop, refused (Windows
 # build).
 # Prints one line per check group and "N passed, N failed"; exits 1 on a failure and 77
 # when the case cannot run here (the reason is printed).
@@ -121,6 +121,24 @@ tree)
   check "no Joliet: $(grep -i joliet "$WORK/pvd")" bash -c "! grep -qi 'Joliet with UCS level' '$WORK/pvd'"
   check "no Rock Ridge: $(grep -i 'rock ridge' "$WORK/pvd")" bash -c "! grep -qi 'Rock Ridge signatures' '$WORK/pvd'"
   finish "--no-joliet and --no-rock-ridge leave those trees out"
+  ;;
+zones)
+  # The host's records hold local time; in zones whose offset is not a whole number of hours
+  # the image must still record each instant exactly, in both seasons.
+  mkdir -p "$SRC/sub"
+  for f in a b c sub/d sub/e; do printf '%s' "$f" > "$SRC/$f"; done
+  for zone in UTC0 CET-1CEST,M3.5.0,M10.5.0/3 IST-5:30 NPT-5:45 ACST-9:30ACDT,M10.1.0,M4.1.0/3 \
+              NST3:30NDT,M3.2.0,M11.1.0; do
+    stamp_tree  # (again: diff -r of the last round read the files)
+    (cd "$SRC" && find . -type f -printf '%p %A@\n' | LC_ALL=C sort) > "$WORK/disk.atimes"
+    TZ=$zone image "$SRC" "$IMAGE"
+    check "TZ=$zone: exit status $RC, expected 0" test "$RC" -eq 0
+    check "TZ=$zone: bsdtar lists every modification instant as on disk" same_listing
+    check "TZ=$zone: bsdtar extracts the same content" extracts_same
+    check "TZ=$zone: access times: $(diff "$WORK/disk.atimes" "$WORK/copy.atimes" | head -4)" \
+      cmp -s "$WORK/disk.atimes" "$WORK/copy.atimes"
+  done
+  finish "stamps in summer and winter read back exactly in zones with half- and quarter-hour offsets"
   ;;
 joliet)
   long=$(printf 'L%.0s' $(seq 70))
