@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 #include <ctime>
 #include <vector>
-#include "tools/vexafs/image/JolietNames.h"
+#include "tools/vexafs/image/TreeMatching.h"
 #include "tools/vexafs/host/RecordedTime.h"
+#include "tools/vexafs/image/VolumeName.h"
 
 namespace vexa::host {
 namespace {
@@ -99,24 +100,68 @@ TEST(RecordedInstant, RefusesFieldsOutOfRange) {
   }
 }
 
-TEST(JolietChange, NotesOnlyNamesJolietShortensOrChanges) {
-  const std::string sixtyFour(64, 'a');
+// A walk and a Joliet tree as the writer makes it: names that collide get numbers in an
+// order of the writer's own; only the data's order and the folders' contents tell which is
+// which.
+TEST(MatchWritten, EachWalkedEntryFindsTheEntryThatHoldsIt) {
+  WalkedTree walked;
+  walked.entries = {{0, "", true, false},         {0, "a;b.txt", false, true}, {0, "a:b.txt", false, true},
+                    {0, "a_b.txt", false, true},  {0, "dir:x", true, false},   {0, "dir;x", true, false},
+                    {4, "inside", false, true},   {0, "empty", false, false},  {0, "nodata", true, false},
+                    {8, "zero", false, false}};
+  walked.dataOrder = {1, 2, 3, 6};
+  const std::vector<WrittenEntry> written = {
+      {0, "", true, 20, 2048},          {0, "a_b0.txt", false, 41, 5},  {0, "a_b1.txt", false, 40, 5},
+      {0, "a_b2.txt", false, 42, 5},    {0, "dir_x0", true, 21, 2048},  {0, "dir_x1", true, 22, 2048},
+      {0, "empty", false, 30, 0},       {0, "nodata", true, 23, 2048},  {5, "inside", false, 43, 1},
+      {7, "zero", false, 30, 0}};
+  const std::vector<int64_t> match = MatchWritten(walked, written, TreeKind::Joliet);
+  ASSERT_EQ(match.size(), walked.entries.size());
+  const std::vector<int64_t> expected = {0, 2, 1, 3, 5, 4, 8, 6, 7, 9};
+  EXPECT_EQ(match, expected);
+}
+
+TEST(MatchWritten, RefusesATreeWhoseDataDoesNotMatchTheWalk) {
+  WalkedTree walked;
+  walked.entries = {{0, "", true, false}, {0, "a", false, true}, {0, "b", false, true}};
+  walked.dataOrder = {1, 2};
+  const std::vector<WrittenEntry> written = {{0, "", true, 20, 2048}, {0, "A;1", false, 40, 1}};
+  EXPECT_TRUE(MatchWritten(walked, written, TreeKind::Iso9660).empty());
+}
+
+TEST(MatchWritten, IsoNamesAsAReaderWithoutRockRidgeShowsThem) {
+  EXPECT_EQ(IsoShownName("A.TXT;1"), "A.TXT");
+  EXPECT_EQ(IsoShownName("NOEXT.;1"), "NOEXT");
+  EXPECT_EQ(IsoShownName("FOLDER"), "FOLDER");
+  EXPECT_TRUE(LooselySame("README.TXT;1", "readme.txt", TreeKind::Iso9660));
+  EXPECT_FALSE(LooselySame("MY_FILE.TXT;1", "my file.txt", TreeKind::Iso9660));
+  EXPECT_FALSE(LooselySame("Readme.txt", "readme.txt", TreeKind::Joliet));
+}
+
+TEST(VolumeName, EachTreeHoldsWholeCharactersWithinItsLimit) {
   struct Case {
-    std::string name;
-    std::string expected;  // empty: no note
+    std::string name, iso, joliet;
   };
   const Case cases[] = {
-      {"plain name.txt", ""},
-      {"naïve café 日本語", ""},
-      {sixtyFour, ""},
-      {"a;b:c*d?e\\f.txt", "Joliet writes it as \"a_b_c_d_e_f.txt\""},
-      {"tab\there", "Joliet writes it as \"tab_here\""},
-      {sixtyFour + "b", "Joliet shortens it (65 characters; Joliet keeps 64)"},
-      // A character outside the Basic Multilingual Plane takes two UTF-16 units.
-      {std::string(63, 'a') + "\xF0\x9F\x98\x80", "Joliet shortens it (65 characters; Joliet keeps 64)"},
-      {sixtyFour + ";", "Joliet writes it as \"" + sixtyFour + "_\", Joliet shortens it (65 characters; Joliet keeps 64)"},
+      {"DISC_2021", "DISC_2021", "DISC_2021"},
+      {"My Holiday Photos 2026", "My Holiday Photos 2026", "My Holiday Photo"},
+      {std::string(42, 'V'), std::string(32, 'V'), std::string(16, 'V')},
+      // Two bytes a character: 32 bytes end between characters.
+      {"\u00c4" + std::string(30, 'a') + "\u00c4", "\u00c4" + std::string(30, 'a'), "\u00c4" + std::string(15, 'a')},
+      {std::string(31, 'a') + "\u00e9", std::string(31, 'a'), std::string(16, 'a')},
+      // A character outside the Basic Multilingual Plane takes two UTF-16 units: not split.
+      {std::string(15, 'a') + "\U0001F600", std::string(15, 'a') + "\U0001F600", std::string(15, 'a')},
   };
-  for (const Case& c : cases) EXPECT_EQ(JolietChange(c.name), c.expected) << c.name;
+  for (const Case& c : cases) {
+    const VolumeForms forms = FitVolumeName(c.name);
+    EXPECT_EQ(forms.iso, c.iso) << c.name;
+    EXPECT_EQ(forms.joliet, c.joliet) << c.name;
+    const bool whole = c.iso == c.name && c.joliet == c.name;
+    EXPECT_EQ(VolumeNameRefusal(c.name, true).empty(), whole) << c.name;
+    EXPECT_EQ(VolumeNameNote(c.name, true).empty(), whole) << c.name;
+  }
+  EXPECT_TRUE(VolumeNameRefusal("My Holiday Photos 2026", false).empty()) << "ISO 9660 alone holds 22 bytes";
+  EXPECT_FALSE(VolumeNameRefusal(std::string(33, 'V'), false).empty());
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// The directory trees of the image as written: the image's first blocks are kept as the
+// writer hands them out, until every folder of the ISO 9660 tree and of the Joliet tree has
+// been read (libisofs lays all folders out before any file's data), and each folder's
+// records are parsed into a flat list of entries. This is what readers find in the image,
+// names as each tree holds them.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace vexa::host {
+
+struct WrittenEntry {
+  uint32_t parent = 0;  // index in the same tree; the root is entry 0, its own parent
+  std::string name;     // UTF-8 (ISO 9660: its own characters, version included)
+  bool isFolder = false;
+  uint32_t extent = 0;  // first block of the data (a folder's: its records)
+  uint64_t size = 0;    // bytes of the first extent
+};
+
+enum class TreeKind { Iso9660 = 0, Joliet = 1 };
+
+class WrittenTrees {
+ public:
+  // The next bytes of the image, in order.
+  void Add(const char* data, size_t count);
+  // True once both trees (those the image has) are read whole.
+  bool complete() const { return m_described && m_pending.empty() && !m_failed; }
+  bool hasTree(TreeKind kind) const { return !m_trees[static_cast<int>(kind)].empty(); }
+  const std::vector<WrittenEntry>& tree(TreeKind kind) const { return m_trees[static_cast<int>(kind)]; }
+
+ private:
+  struct Folder {
+    TreeKind kind;
+    uint32_t entry;  // its index in the tree
+    uint32_t extent;
+    uint64_t size;
+  };
+  void Advance();
+  bool ReadDescriptors();
+  void ReadFolder(const Folder& folder);
+  void Queue(TreeKind kind, uint32_t entry, uint32_t extent, uint64_t size);
+
+  std::vector<unsigned char> m_bytes;
+  std::deque<Folder> m_pending;
+  std::vector<WrittenEntry> m_trees[2];
+  bool m_described = false;
+  bool m_failed = false;
+  bool m_done = false;
+};
+
+}  // namespace vexa::host
