@@ -1,7 +1,7 @@
 #include "tools/vexafs/output/EntryFormat.h"
 
 #include <cstdio>
-#include <ctime>
+#include "tools/vexafs/host/RecordedTime.h"
 #include "tools/vexafs/output/EscapedText.h"
 
 namespace vexa::host {
@@ -33,23 +33,7 @@ std::string FormatTime(const FSDateTime& time) {
   return text;
 }
 
-bool ToUnixSeconds(const FSDateTime& time, int64_t& seconds) {
-  std::tm local = {};
-  local.tm_year = time.year - 1900;
-  local.tm_mon = time.month - 1;
-  local.tm_mday = time.day;
-  local.tm_hour = time.hour;
-  local.tm_min = time.minute;
-  local.tm_sec = time.second;
-  local.tm_isdst = time.daylightSaving > 0 ? 1 : 0;
-  const std::time_t result = std::mktime(&local);
-  if (result == static_cast<std::time_t>(-1) &&
-      !(time.year == 1969 && time.month == 12 && time.day == 31 && time.hour == 23 &&
-        time.minute == 59 && time.second == 59))
-    return false;
-  seconds = static_cast<int64_t>(result);
-  return true;
-}
+bool ToUnixSeconds(const FSDateTime& time, int64_t& seconds) { return RecordedInstant(time, seconds); }
 
 std::string HumanBytes(double bytes) {
   static const char* const kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
