@@ -399,10 +399,13 @@ colons)
   finish "names with ':' are kept"
   ;;
 loop)
-  # A folder link to an ancestor: the plug-in lists it once, as an empty folder.
+  # A folder link to an ancestor: the plug-in lists it once, as an empty folder. Links that
+  # lead nowhere or to themselves: the plug-in does not list them.
   mkdir -p "$SRC/sub/inner"
   printf x > "$SRC/sub/inner/file"
   ln -s .. "$SRC/sub/inner/up"
+  ln -s ../nowhere "$SRC/sub/gone"
+  ln -s self "$SRC/self"
   timeout 120 "$TOOL" --plugin "$PLUGIN" image "$SRC" "$IMAGE" > /dev/null 2> "$WORK/err"; RC=$?
   check "exit status $RC, expected 0 (124: did not end)" test "$RC" -eq 0
   bsdtar -t -f "$IMAGE" > "$WORK/list" 2>&1
@@ -411,6 +414,12 @@ loop)
   check "the loop is noted as tree and extract note it" has_line "$WORK/err" \
     "vexafs: note: sub/inner/up: the same folder as sub; cut, not followed"
   finish "a link loop is listed once, empty, with a note"
+  check "the link that leads nowhere is noted" has_line "$WORK/err" \
+    "vexafs: note: sub/gone: a link that leads nowhere; the host does not see it, left out of the image"
+  check "the link to itself is noted" has_line "$WORK/err" \
+    "vexafs: note: self: a link in a loop of links; the host does not see it, left out of the image"
+  check "neither is in the image" bash -c "! grep -qE 'sub/gone|self' '$WORK/list'"
+  finish "links the host does not see are left out, with a note"
   ;;
 refused)
   printf x > "$SRC/a"

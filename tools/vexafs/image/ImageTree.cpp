@@ -1,8 +1,8 @@
 #include "tools/vexafs/image/ImageTree.h"
 
 #include <sys/stat.h>
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EntryFormat.h"
@@ -11,6 +11,7 @@
 #include "tools/vexafs/host/RecordedTime.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/StatusMeaning.h"
+#include "tools/vexafs/image/LostLinks.h"
 #include "tools/vexafs/image/PluginStream.h"
 
 namespace vexa::host {
@@ -30,6 +31,7 @@ bool ImageTree::AddRoot(IVexaFileSystemEntry* root) {
   IsoDir* top = iso_image_get_root(m_image);
   Stamp(reinterpret_cast<IsoNode*>(top), info);
   m_walked.entries.push_back(WalkedEntry{0, std::string(), true, false});
+  NoteLostLinks(m_diskRoot, std::string(), m_report);
   return AddChildren(root, std::string(), top, 1, 0);
 }
 
@@ -58,7 +60,8 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
   }
   for (Child& child : children) {
     if (child.dir == nullptr) continue;
-    m_cuts.Folder(depth, child.info.path, true);
+    const bool cut = m_cuts.Folder(depth, child.info.path, true);
+    if (!cut) NoteLostLinks(os::Join(m_diskRoot, child.info.path), child.info.path, m_report);
     if (!AddChildren(child.folder.get(), child.info.path, child.dir, depth + 1, child.entry)) return false;
     child.folder.reset();
   }
