@@ -11,7 +11,7 @@ run_packages=(cmake ninja-build g++ libcli11-dev nlohmann-json3-dev libssl-dev l
 test_packages=(clang googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
   strace valgrind libclang-rt-14-dev util-linux coreutils findutils diffutils jq
-  libarchive-tools genisoimage python3 time)
+  libarchive-tools genisoimage 7zip xorriso python3 time)
 
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;

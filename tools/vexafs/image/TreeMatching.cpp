@@ -1,6 +1,7 @@
 #include "tools/vexafs/image/TreeMatching.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vexa::host {
 
@@ -18,11 +19,16 @@ std::vector<std::vector<uint32_t>> ChildrenOf(size_t count, const std::vector<ui
   return children;
 }
 
+// What a name is compared by: Joliet's as it is, ISO 9660's as shown, in upper case.
+std::string WrittenKey(const std::string& name, TreeKind kind) {
+  return kind == TreeKind::Joliet ? name : Upper(IsoShownName(name));
+}
+std::string WalkedKey(const std::string& name, TreeKind kind) { return kind == TreeKind::Joliet ? name : Upper(name); }
+
 }  // namespace
 
 bool LooselySame(const std::string& writtenName, const std::string& walkedName, TreeKind kind) {
-  if (kind == TreeKind::Joliet) return writtenName == walkedName;
-  return Upper(IsoShownName(writtenName)) == Upper(walkedName);
+  return WrittenKey(writtenName, kind) == WalkedKey(walkedName, kind);
 }
 
 std::string IsoShownName(const std::string& name) {
@@ -68,17 +74,32 @@ std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<Wr
   const auto walkedChildren = ChildrenOf(walked.entries.size(), walkedParents);
   for (size_t w = 0; w < written.size(); ++w) {
     if (!written[w].isFolder || walkedOf[w] < 0) continue;
+    // (By a map of names: a folder of many empty files is paired in linear time.)
+    std::unordered_map<std::string, std::vector<uint32_t>> byName;
+    std::vector<uint32_t> left;
+    for (uint32_t e : walkedChildren[static_cast<size_t>(walkedOf[w])])
+      if (writtenOf[e] < 0) byName[WalkedKey(walked.entries[e].name, kind)].push_back(e);
+    for (uint32_t c : writtenChildren[w]) {
+      if (walkedOf[c] >= 0) continue;
+      const auto same = byName.find(WrittenKey(written[c].name, kind));
+      bool paired = false;
+      if (same != byName.end())
+        for (uint32_t e : same->second)
+          if (writtenOf[e] < 0 && walked.entries[e].isFolder == written[c].isFolder) {
+            pair(c, e);
+            paired = true;
+            break;
+          }
+      if (!paired) left.push_back(c);
+    }
+    // Then in order, folders with folders and files with files.
+    size_t next[2] = {0, 0};
     const auto& mine = walkedChildren[static_cast<size_t>(walkedOf[w])];
-    for (int round = 0; round < 2; ++round) {
-      for (uint32_t c : writtenChildren[w]) {
-        if (walkedOf[c] >= 0) continue;
-        for (uint32_t e : mine) {
-          if (writtenOf[e] >= 0 || walked.entries[e].isFolder != written[c].isFolder) continue;
-          if (round == 0 && !LooselySame(written[c].name, walked.entries[e].name, kind)) continue;
-          pair(c, e);
-          break;
-        }
-      }
+    for (uint32_t c : left) {
+      size_t& at = next[written[c].isFolder ? 1 : 0];
+      while (at < mine.size() && (writtenOf[mine[at]] >= 0 || walked.entries[mine[at]].isFolder != written[c].isFolder))
+        ++at;
+      if (at < mine.size()) pair(c, mine[at]);
     }
   }
   return writtenOf;
