@@ -97,7 +97,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   // The names the trees hold are read back where a reader can see them changed: in Joliet,
   // and in ISO 9660 when there is no Rock Ridge.
   const bool readNames = withJoliet || imageOptions.withoutRockRidge;
-  WrittenTrees trees;
+  WrittenTrees trees(imageOptions.withoutRockRidge);
   const WriteOutcome outcome = WriteImage(raw, imageOptions, target, report, readNames ? &trees : nullptr);
   if (outcome == WriteOutcome::Interrupted) {
     PrintError("interrupted; nothing was written to " + output);

@@ -5,6 +5,17 @@
 
 namespace vexa::host {
 
+namespace {
+
+std::string PathOf(const WalkedTree& walked, size_t e) {
+  std::string path = walked.entries[e].name;
+  for (uint32_t up = walked.entries[e].parent; up != 0; up = walked.entries[up].parent)
+    path = walked.entries[up].name + "/" + path;
+  return path;
+}
+
+}  // namespace
+
 void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool rockRidge, ImageReport& report) {
   if (!trees.complete()) {
     report.Note("the names the image holds could not be read back; no notes on changed names");
@@ -25,10 +36,8 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
     jolietPath.assign(tree.size(), 0);
     for (size_t w = 1; w < tree.size(); ++w) jolietPath[w] = jolietPath[tree[w].parent] + 1 + Utf16(tree[w].name).size();
   }
-  std::vector<std::string> paths(walked.entries.size());
   for (size_t e = 1; e < walked.entries.size(); ++e) {
     const WalkedEntry& entry = walked.entries[e];
-    paths[e] = entry.parent == 0 ? entry.name : paths[entry.parent] + "/" + entry.name;
     std::vector<std::string> held;
     if (joliet && inJoliet[e] >= 0) {
       const auto& tree = trees.tree(TreeKind::Joliet);
@@ -46,7 +55,7 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
         held.push_back("ISO 9660 holds \"" + Shown(IsoShownName(name)) + "\" (no Rock Ridge)");
     }
     if (held.empty()) continue;
-    std::string text = Shown(paths[e]) + ": ";
+    std::string text = Shown(PathOf(walked, e)) + ": ";
     for (size_t i = 0; i < held.size(); ++i) text += (i == 0 ? "" : "; ") + held[i];
     if (rockRidge) text += "; Rock Ridge keeps the full name";
     report.Note(text);

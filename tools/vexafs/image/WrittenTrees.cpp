@@ -1,5 +1,6 @@
 #include "tools/vexafs/image/WrittenTrees.h"
 
+#include <algorithm>
 #include <cstring>
 #include "tools/vexafs/host/TextConversion.h"
 
@@ -9,8 +10,10 @@ namespace {
 
 constexpr size_t kBlock = 2048;
 constexpr size_t kFirstDescriptor = 16;
-// A bound on what is kept: the folders of a tree of millions of entries fit well below it.
+// A bound on what is kept: the folders still to be read of a tree of millions of entries fit
+// well below it.
 constexpr size_t kMostKept = size_t{512} << 20;
+constexpr uint64_t kForgetAtOnce = uint64_t{4} << 20;
 constexpr unsigned char kFolderFlag = 0x02;
 constexpr unsigned char kMoreExtentsFlag = 0x80;
 
@@ -30,6 +33,7 @@ void WrittenTrees::Add(const char* data, size_t count) {
   if (m_done) return;
   m_bytes.insert(m_bytes.end(), data, data + count);
   Advance();
+  Forget();
   if (m_bytes.size() > kMostKept) m_failed = true;
   if (complete() || m_failed) {
     m_done = true;
@@ -40,11 +44,25 @@ void WrittenTrees::Add(const char* data, size_t count) {
 void WrittenTrees::Advance() {
   if (!m_described && !(m_described = ReadDescriptors())) return;
   while (!m_pending.empty() && !m_failed) {
-    const Folder folder = m_pending.front();
-    if ((uint64_t{folder.extent} * kBlock + folder.size) > m_bytes.size()) return;  // not yet written
-    m_pending.pop_front();
+    const Folder folder = m_pending.top();  // the first in the image of those to read
+    if (uint64_t{folder.extent} * kBlock < m_base) {  // before what is kept: not the layout read here
+      m_failed = true;
+      return;
+    }
+    if (uint64_t{folder.extent} * kBlock + folder.size > m_base + m_bytes.size()) return;  // not yet written
+    m_pending.pop();
     ReadFolder(folder);
   }
+}
+
+// Drops the bytes before the first folder still to be read (now and then, not per chunk).
+void WrittenTrees::Forget() {
+  if (!m_described) return;
+  const uint64_t first = m_pending.empty() ? m_base + m_bytes.size() : uint64_t{m_pending.top().extent} * kBlock;
+  const uint64_t drop = std::min<uint64_t>(first - m_base, m_bytes.size());
+  if (drop < kForgetAtOnce) return;
+  m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(drop));
+  m_base += drop;
 }
 
 // The primary descriptor's root and a Joliet descriptor's (escape sequence %/@, %/C or %/E).
@@ -56,6 +74,7 @@ bool WrittenTrees::ReadDescriptors() {
     const bool joliet = at[0] == 2 && at[88] == '%' && at[89] == '/' && (at[90] == '@' || at[90] == 'C' || at[90] == 'E');
     if (at[0] != 1 && !joliet) continue;
     const TreeKind kind = joliet ? TreeKind::Joliet : TreeKind::Iso9660;
+    if (!joliet && !m_withIso) continue;
     auto& tree = m_trees[static_cast<int>(kind)];
     if (!tree.empty()) continue;
     const unsigned char* root = at + 156;
@@ -65,12 +84,12 @@ bool WrittenTrees::ReadDescriptors() {
 }
 
 void WrittenTrees::Queue(TreeKind kind, uint32_t entry, uint32_t extent, uint64_t size) {
-  m_pending.push_back(Folder{kind, entry, extent, size});
+  m_pending.push(Folder{kind, entry, extent, size});
 }
 
 void WrittenTrees::ReadFolder(const Folder& folder) {
   auto& tree = m_trees[static_cast<int>(folder.kind)];
-  const unsigned char* start = m_bytes.data() + uint64_t{folder.extent} * kBlock;
+  const unsigned char* start = m_bytes.data() + (uint64_t{folder.extent} * kBlock - m_base);
   bool continuing = false;  // the record before had more extents of the same file
   for (size_t at = 0; at < folder.size;) {
     const unsigned char* record = start + at;

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -25,9 +25,11 @@ enum class TreeKind { Iso9660 = 0, Joliet = 1 };
 
 class WrittenTrees {
  public:
+  // withIso: read the ISO 9660 tree too (otherwise Joliet's alone).
+  explicit WrittenTrees(bool withIso) : m_withIso(withIso) {}
   // The next bytes of the image, in order.
   void Add(const char* data, size_t count);
-  // True once both trees (those the image has) are read whole.
+  // True once the trees asked for (those the image has) are read whole.
   bool complete() const { return m_described && m_pending.empty() && !m_failed; }
   bool hasTree(TreeKind kind) const { return !m_trees[static_cast<int>(kind)].empty(); }
   const std::vector<WrittenEntry>& tree(TreeKind kind) const { return m_trees[static_cast<int>(kind)]; }
@@ -40,13 +42,19 @@ class WrittenTrees {
     uint64_t size;
   };
   void Advance();
+  void Forget();
   bool ReadDescriptors();
   void ReadFolder(const Folder& folder);
   void Queue(TreeKind kind, uint32_t entry, uint32_t extent, uint64_t size);
 
-  std::vector<unsigned char> m_bytes;
-  std::deque<Folder> m_pending;
+  std::vector<unsigned char> m_bytes;  // the image from byte m_base on
+  uint64_t m_base = 0;
+  struct LaterInImage {
+    bool operator()(const Folder& a, const Folder& b) const { return a.extent > b.extent; }
+  };
+  std::priority_queue<Folder, std::vector<Folder>, LaterInImage> m_pending;
   std::vector<WrittenEntry> m_trees[2];
+  bool m_withIso;
   bool m_described = false;
   bool m_failed = false;
   bool m_done = false;
