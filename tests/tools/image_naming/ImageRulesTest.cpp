@@ -1,10 +1,14 @@
 // The stamps an image records and the names its Joliet tree gets, from the plug-in's view.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 #include <ctime>
+#include <tuple>
 #include <vector>
 #include "tools/vexafs/image/TreeMatching.h"
 #include "tools/vexafs/host/RecordedTime.h"
 #include "tools/vexafs/image/VolumeName.h"
+#include "tools/vexafs/image/WrittenTrees.h"
 
 namespace vexa::host {
 namespace {
@@ -136,6 +140,108 @@ TEST(MatchWritten, IsoNamesAsAReaderWithoutRockRidgeShowsThem) {
   EXPECT_TRUE(LooselySame("README.TXT;1", "readme.txt", TreeKind::Iso9660));
   EXPECT_FALSE(LooselySame("MY_FILE.TXT;1", "my file.txt", TreeKind::Iso9660));
   EXPECT_FALSE(LooselySame("Readme.txt", "readme.txt", TreeKind::Joliet));
+}
+
+// A small image laid out as the writer lays it out: descriptors, then the folders of both
+// trees, then data. It reaches WrittenTrees in pieces that do not fall on block bounds.
+class SmallImage {
+ public:
+  SmallImage() : m_bytes(40 * kBlock, 0) {
+    Descriptor(16, 1, 20);
+    Descriptor(17, 2, 21);
+    m_bytes[17 * kBlock + 88] = '%';
+    m_bytes[17 * kBlock + 89] = '/';
+    m_bytes[17 * kBlock + 90] = 'E';
+    Descriptor(18, 255, 0);
+  }
+  static constexpr size_t kBlock = 2048;
+
+  void Descriptor(size_t block, unsigned char type, uint32_t root) {
+    unsigned char* at = &m_bytes[block * kBlock];
+    at[0] = type;
+    std::memcpy(at + 1, "CD001", 5);
+    if (root != 0) Record(at + 156, std::string(1, '\0'), root, kBlock, 2);
+  }
+  // Writes a directory record at `at`; returns its length.
+  static size_t Record(unsigned char* at, const std::string& name, uint32_t extent, uint32_t size,
+                       unsigned char flags) {
+    const size_t length = (33 + name.size() + 1) & ~size_t{1};
+    at[0] = static_cast<unsigned char>(length);
+    for (int i = 0; i < 4; ++i) {
+      at[2 + i] = static_cast<unsigned char>(extent >> (8 * i));
+      at[10 + i] = static_cast<unsigned char>(size >> (8 * i));
+    }
+    at[25] = flags;
+    at[32] = static_cast<unsigned char>(name.size());
+    std::memcpy(at + 33, name.data(), name.size());
+    return length;
+  }
+  // A folder's records, "." and ".." first; the last one may move to the next block.
+  void Folder(size_t block, const std::vector<std::tuple<std::string, uint32_t, uint32_t, unsigned char>>& records,
+              bool lastInNextBlock = false) {
+    size_t at = block * kBlock;
+    at += Record(&m_bytes[at], std::string(1, '\0'), static_cast<uint32_t>(block), kBlock, 2);
+    at += Record(&m_bytes[at], std::string(1, '\1'), static_cast<uint32_t>(block), kBlock, 2);
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (lastInNextBlock && i + 1 == records.size()) at = (block + 1) * kBlock;
+      const auto& [name, extent, size, flags] = records[i];
+      at += Record(&m_bytes[at], name, extent, size, flags);
+    }
+  }
+  static std::string Utf16Be(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) out += std::string(1, '\0') + c;
+    return out;
+  }
+  const std::vector<unsigned char>& bytes() const { return m_bytes; }
+
+ private:
+  std::vector<unsigned char> m_bytes;
+};
+
+TEST(WrittenTrees, ReadsBothTreesAsTheyStreamBy) {
+  SmallImage image;
+  // A file in two extents (flag 0x80 on the first record) is one entry; a record moved to
+  // the next block leaves the rest of the block empty.
+  image.Folder(20, {{"A.TXT;1", 30, 2048, 0x80}, {"A.TXT;1", 31, 3, 0}, {"SUB", 22, 4096, 2}});
+  image.Folder(21, {{SmallImage::Utf16Be("a.txt"), 30, 2048, 0x80}, {SmallImage::Utf16Be("a.txt"), 31, 3, 0},
+                    {SmallImage::Utf16Be("sub"), 24, 4096, 2}});
+  image.Folder(22, {{"X.;1", 32, 1, 0}}, true);
+  image.Folder(24, {{SmallImage::Utf16Be("x"), 32, 1, 0}}, true);
+  for (bool withIso : {true, false}) {
+    WrittenTrees trees(withIso);
+    const auto& bytes = image.bytes();
+    for (size_t at = 0; at < bytes.size(); at += 1000)
+      trees.Add(reinterpret_cast<const char*>(bytes.data()) + at, std::min<size_t>(1000, bytes.size() - at));
+    ASSERT_TRUE(trees.complete()) << withIso;
+    const auto& joliet = trees.tree(TreeKind::Joliet);
+    ASSERT_EQ(joliet.size(), 4u);
+    EXPECT_EQ(joliet[1].name, "a.txt");
+    EXPECT_EQ(joliet[1].extent, 30u);
+    EXPECT_FALSE(joliet[1].isFolder);
+    EXPECT_EQ(joliet[2].name, "sub");
+    EXPECT_TRUE(joliet[2].isFolder);
+    EXPECT_EQ(joliet[3].name, "x");
+    EXPECT_EQ(joliet[3].parent, 2u);
+    EXPECT_EQ(trees.hasTree(TreeKind::Iso9660), withIso);
+    if (withIso) {
+      const auto& iso = trees.tree(TreeKind::Iso9660);
+      ASSERT_EQ(iso.size(), 4u);
+      EXPECT_EQ(iso[1].name, "A.TXT;1");
+      EXPECT_EQ(iso[3].name, "X.;1");
+    }
+  }
+}
+
+TEST(WrittenTrees, ARecordWhoseNameRunsPastItIsNotRead) {
+  SmallImage image;
+  image.Folder(20, {{"A;1", 30, 1, 0}});
+  image.Folder(21, {{SmallImage::Utf16Be("a"), 30, 1, 0}});
+  std::vector<unsigned char> bytes = image.bytes();
+  bytes[21 * SmallImage::kBlock + 68 + 32] = 200;  // the third record's name length, past its record
+  WrittenTrees trees(false);
+  trees.Add(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  EXPECT_FALSE(trees.complete());
 }
 
 TEST(VolumeName, EachTreeHoldsWholeCharactersWithinItsLimit) {
