@@ -334,6 +334,8 @@ hostile)
   check "'.' and '..' refused with everything below them" \
     test "$(grep -c 'left out of the image, with everything below it' "$WORK/err")" -eq 2
   check "no raw control character on standard error" bash -c "! grep -q \$'\\033' '$WORK/err'"
+  check "the names are read back past the refused entries" bash -c "! grep -q 'no notes on changed names' '$WORK/err'"
+  check "the name with ':' is noted" has_line "$WORK/err" 'note: a:b.txt: Joliet holds "a_b.txt"'
   finish "unsafe names are refused per entry, shown escaped; exit 1"
   bsdtar -x -f "$IMAGE" -C "$WORK/out" 2>/dev/null
   (cd "$WORK/out" && find . -mindepth 1 ! -name image.iso -printf '%P %y\n' | LC_ALL=C sort) > "$WORK/held"

@@ -40,6 +40,7 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
   const uint32_t number = m_finder.AddFolder(OwnedEntry(folder->Clone()));
   std::vector<Child> children;
   if (!ReadChildren(folder, path, children)) return false;
+  const int listed = children.empty() ? 0 : static_cast<int>(children.back().index) + 1;  // refused ones too
   // libisofs keeps a folder's entries in a list sorted by name and seeks each new entry's
   // place from the front: added from the last name back, each goes in at the front at once
   // (in name order a folder of n entries would cost n * n / 2 comparisons).
@@ -49,7 +50,7 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
   // listing, then those below it, as FileFinder lists them again.
   const int base = m_weight;
   for (Child& child : children) AddEntry(child, dir, number, base - static_cast<int>(child.index));
-  m_weight = base - static_cast<int>(children.size());
+  m_weight = base - listed;
   std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.index < b.index; });
   for (Child& child : children) {
     if (!child.added) continue;
