@@ -299,6 +299,7 @@ large)
   finish "image with a file over 4 GiB is written"
   check "bsdtar lists the size and time as on disk" same_listing
   check "the content reads back the same" bash -c "bsdtar -x -O -f '$IMAGE' over-4GiB.bin | cmp - '$big'"
+  check "the names are read back past the file's extents" bash -c "! grep -q 'no notes on changed names' '$WORK/err'"
   finish "the file over 4 GiB is kept whole"
   used_kib=$(du -k "$IMAGE" | cut -f1)
   check "the image takes $used_kib KiB on disk, expected a sparse file" test "$used_kib" -lt $((64 * 1024))
