@@ -39,6 +39,9 @@ done_all() {
   exit $?
 }
 
+# 7-Zip's program: 7zz in Debian 12's package 7zip, also 7z in later ones.
+SEVEN_ZIP=$(command -v 7zz || command -v 7z || echo 7zz)
+
 vexafs() {
   if [ -n "$RUNNER" ]; then "$RUNNER" "$TOOL" --plugin "$PLUGIN" "$@"
   else "$TOOL" --plugin "$PLUGIN" "$@"; fi
@@ -252,7 +255,7 @@ joliet)
   check "a folder name of 70 characters is kept" grep -qE " $(printf 'F%.0s' $(seq 70)) *\$" "$WORK/joliet"
   check "a name of 114 characters keeps over 100 (the long form), extension included" grep -qE " L{100,}\.txt *\$" "$WORK/joliet"
   finish "the Joliet tree holds long names, without versions or added dots"
-  rm -rf "$WORK/seven"; 7zz x -o"$WORK/seven" "$IMAGE" > /dev/null 2>&1
+  rm -rf "$WORK/seven"; "$SEVEN_ZIP" x -o"$WORK/seven" "$IMAGE" > /dev/null 2>&1
   # Each note "PATH: Joliet holds "NAME"": 7-Zip's file NAME (beside PATH) holds PATH's name.
   grep -oE 'note: [^:]*(:[^:"]*)?: Joliet holds "[^"]*"' "$WORK/err" > "$WORK/notes" || true
   for name in 'semi;colon.txt' 'a;b.txt' 'a:b.txt' 'a*b.txt' a_b.txt "$long.txt"; do
