@@ -20,7 +20,7 @@ chmod +x "$WORK/bin"/*
 passed=0
 failed=0
 # Packages only the tests need: none of them belongs to the run's set.
-TEST_ONLY='^(wine|wine32:i386|g\+\+-mingw-w64-i686-posix|binutils-mingw-w64-i686|clang|valgrind|googletest|libgtest-dev|libgmock-dev|libbenchmark-dev|libclang-rt-14-dev|strace|libarchive-tools|genisoimage)$'
+TEST_ONLY='^(wine|wine32:i386|g\+\+-mingw-w64-i686-posix|binutils-mingw-w64-i686|clang|valgrind|googletest|libgtest-dev|libgmock-dev|libbenchmark-dev|libclang-rt-14-dev|strace|libarchive-tools|genisoimage|7zip|xorriso)$'
 # Packages the native build of the plug-in and the tool cannot do without.
 NATIVE_BUILD=(cmake ninja-build g++ libssl-dev libcli11-dev nlohmann-json3-dev libisofs-dev)
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tests of `vexafs image`, checked with readers that share no code with the tool: bsdtar (its
-# own ISO 9660 and Rock Ridge reader) and isoinfo (for the Joliet tree).
+# own ISO 9660 and Rock Ridge reader), isoinfo (the descriptors, the ISO 9660 and Joliet
+# trees), 7-Zip (the Joliet tree, as Windows reads it) and xorriso (Rock Ridge, checksums).
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# CASE: tree, joliet, large, failures, interrupt, special, usage, colons, loop, refused (Windows
+# CASE: tree, zones, volume, md5, modes, joliet, large, failures, interrupt, special, usage, colons, loop, refused (Windows
 # build).
 # Prints one line per check group and "N passed, N failed"; exits 1 on a failure and 77
 # when the case cannot run here (the reason is printed).
@@ -37,6 +38,9 @@ done_all() {
   [ "$failed" -eq 0 ]
   exit $?
 }
+
+# 7-Zip's program: 7zz in Debian 12's package 7zip, also 7z in later ones.
+SEVEN_ZIP=$(command -v 7zz || command -v 7z || echo 7zz)
 
 vexafs() {
   if [ -n "$RUNNER" ]; then "$RUNNER" "$TOOL" --plugin "$PLUGIN" "$@"
@@ -92,6 +96,18 @@ extracts_same() {
     { echo "    the extracted copy differs:"; head -20 "$WORK/copy.diff" | sed 's/^/      /'; false; }
 }
 
+# The Joliet descriptor's volume name (16 UTF-16BE characters at byte 40), as UTF-8.
+joliet_volume() {
+  local n
+  for n in $(seq 16 31); do
+    if [ "$(dd if="$IMAGE" bs=2048 skip="$n" count=1 status=none | head -c 1 | od -An -tu1 | tr -d ' ')" = 2 ]; then
+      dd if="$IMAGE" bs=2048 skip="$n" count=1 status=none | dd bs=1 skip=40 count=32 status=none |
+        iconv -f UTF-16BE -t UTF-8 | tr -d '\0' | sed 's/ *$//'
+      return
+    fi
+  done
+}
+
 case $CASE in
 tree)
   mkdir -p "$SRC/docs/deep/deeper/deepest" "$SRC/empty folder" "$SRC/ünïcode/日本語" "$SRC/1/2/3/4/5/6/7/8/9/10"
@@ -137,35 +153,152 @@ tree)
   check "no Rock Ridge: $(grep -i 'rock ridge' "$WORK/pvd")" bash -c "! grep -qi 'Rock Ridge signatures' '$WORK/pvd'"
   finish "--no-joliet and --no-rock-ridge leave those trees out"
   ;;
-joliet)
-  long=$(printf 'L%.0s' $(seq 70))
-  mkdir -p "$SRC/folder" "$SRC/$(printf 'D%.0s' $(seq 70))"
-  printf 1 > "$SRC/plain.txt"
-  printf 2 > "$SRC/semi;colon.txt"
-  printf 3 > "$SRC/folder/x😀y.txt"
-  printf 4 > "$SRC/$long.txt"
+zones)
+  # The host's records hold local time; in zones whose offset is not a whole number of hours
+  # the image must still record each instant exactly, in both seasons.
+  mkdir -p "$SRC/sub"
+  for f in a b c sub/d sub/e; do printf '%s' "$f" > "$SRC/$f"; done
+  for zone in UTC0 CET-1CEST,M3.5.0,M10.5.0/3 IST-5:30 NPT-5:45 ACST-9:30ACDT,M10.1.0,M4.1.0/3 \
+              NST3:30NDT,M3.2.0,M11.1.0; do
+    stamp_tree  # (again: diff -r of the last round read the files)
+    (cd "$SRC" && find . -type f -printf '%p %A@\n' | LC_ALL=C sort) > "$WORK/disk.atimes"
+    TZ=$zone image "$SRC" "$IMAGE"
+    check "TZ=$zone: exit status $RC, expected 0" test "$RC" -eq 0
+    check "TZ=$zone: bsdtar lists every modification instant as on disk" same_listing
+    check "TZ=$zone: bsdtar extracts the same content" extracts_same
+    check "TZ=$zone: access times: $(diff "$WORK/disk.atimes" "$WORK/copy.atimes" | head -4)" \
+      cmp -s "$WORK/disk.atimes" "$WORK/copy.atimes"
+  done
+  finish "stamps in summer and winter read back exactly in zones with half- and quarter-hour offsets"
+  ;;
+volume)
+  # The volume name as each tree holds it: the ISO 9660 descriptor (isoinfo -d, 32 bytes) and
+  # the Joliet one (what Windows shows, 16 characters).
+  printf x > "$SRC/a"
+  image --volume-id "$(printf 'V%.0s' $(seq 42))" "$SRC" "$IMAGE"
+  check "42 characters: exit status $RC, expected 2" test "$RC" -eq 2
+  check "42 characters: what ISO 9660 holds" has_line "$WORK/err" "(42 bytes, 42 characters) is too long: ISO 9660 holds 32 bytes"
+  check "no image" test ! -e "$IMAGE"
+  image --volume-id 'My Holiday Photos 2026' "$SRC" "$IMAGE"
+  check "22 characters with Joliet: exit status $RC, expected 2" test "$RC" -eq 2
+  check "22 characters: what Windows would show" has_line "$WORK/err" 'Joliet 16 characters (Windows would show "My Holiday Photo"'
+  finish "an explicit name a tree cannot hold whole is refused with what each tree holds"
+  image --no-joliet --volume-id 'My Holiday Photos 2026' "$SRC" "$IMAGE"
+  check "without Joliet: exit status $RC, expected 0" test "$RC" -eq 0
+  check "ISO 9660 holds it as given" has_line <(isoinfo -d -i "$IMAGE") "Volume id: My Holiday Photos 2026"
+  image --volume-id 'Ferien ÄÖÜ 2026' "$SRC" "$IMAGE"
+  check "16 characters: exit status $RC, expected 0" test "$RC" -eq 0
+  check "ISO 9660 form" has_line <(isoinfo -d -i "$IMAGE") "Volume id: Ferien ÄÖÜ 2026"
+  check "Joliet form: '$(joliet_volume)'" test "$(joliet_volume)" = 'Ferien ÄÖÜ 2026'
+  check "xorriso reads it" has_line <(xorriso -indev "$IMAGE" -pvd_info 2>&1) "Volume Id    : Ferien ÄÖÜ 2026"
+  finish "a name both trees hold is written whole"
+  long="$WORK/Photos of the long summer holiday in 2026"
+  mkdir "$long" && printf x > "$long/a"
+  image "$long" "$IMAGE"
+  check "default name: exit status $RC, expected 0" test "$RC" -eq 0
+  check "the note shows each tree's form" has_line "$WORK/err" \
+    'note: volume name "Photos of the long summer holiday in 2026" is cut to fit: ISO 9660 holds "Photos of the long summer holida", Joliet (what Windows shows) "Photos of the lo"'
+  check "ISO 9660 form" has_line <(isoinfo -d -i "$IMAGE") "Volume id: Photos of the long summer holida"
+  check "Joliet form: '$(joliet_volume)'" test "$(joliet_volume)" = 'Photos of the lo'
+  finish "a name taken from the folder is cut to fit, with a note"
+  ;;
+md5)
+  mkdir "$SRC/sub"
+  head -c 300000 /dev/urandom > "$SRC/sub/data.bin"
+  printf small > "$SRC/small.txt"
+  image --md5 "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  xorriso -md5 on -indev "$IMAGE" -check_md5 FAILURE -- > "$WORK/session" 2>&1
+  check "xorriso -check_md5 verifies the session" has_line "$WORK/session" "Ok, session data match recorded md5"
+  xorriso -md5 on -indev "$IMAGE" -check_md5_r FAILURE / -- > "$WORK/files" 2>&1
+  check "xorriso -check_md5_r verifies each file" has_line "$WORK/files" "File contents and their MD5 checksums match"
+  finish "--md5 records checksums xorriso verifies"
+  block=$(isoinfo -l -R -i "$IMAGE" | awk '/ data\.bin *$/ {gsub(/\[/, ""); print $(NF-2)}')
+  printf '\377' | dd of="$IMAGE" bs=1 seek=$((block * 2048 + 1000)) conv=notrunc status=none
+  xorriso -md5 on -indev "$IMAGE" -check_md5 FAILURE -- > "$WORK/session" 2>&1
+  check "a changed byte fails the session check" has_line "$WORK/session" "MD5 MISMATCH"
+  xorriso -md5 on -indev "$IMAGE" -check_md5_r FAILURE / -- > "$WORK/files" 2>&1
+  check "a changed byte fails the file check, naming the file" has_line "$WORK/files" "sub/data.bin"
+  finish "a changed image fails the checks"
+  image "$SRC" "$IMAGE"
+  xorriso -md5 on -indev "$IMAGE" -check_md5 FAILURE -- > "$WORK/session" 2>&1
+  check "without --md5 no checksum is recorded" has_line "$WORK/session" "No session MD5 is recorded"
+  image --md5 --no-rock-ridge "$SRC" "$IMAGE"
+  check "--md5 --no-rock-ridge: exit status $RC, expected 2" test "$RC" -eq 2
+  finish "checksums only when asked, and only with Rock Ridge"
+  ;;
+modes)
+  mkdir -p "$SRC/private" "$SRC/open"
+  printf '#!/bin/sh\necho ran\n' > "$SRC/run.sh"
+  printf ro > "$SRC/read-only.txt"
+  printf x > "$SRC/private/secret"
+  chmod 755 "$SRC/run.sh"; chmod 444 "$SRC/read-only.txt"; chmod 700 "$SRC/private"; chmod 600 "$SRC/private/secret"
+  modes() { bsdtar -tvf "$IMAGE" | awk '{print $1, $NF}' | LC_ALL=C sort; }
   image "$SRC" "$IMAGE"
   check "exit status $RC, expected 0" test "$RC" -eq 0
+  check "the host's view: $(modes | tr '\n' ' ')" test "$(modes | tr '\n' ' ')" = \
+    "-rw-r--r-- ./private/secret -rw-r--r-- ./read-only.txt -rw-r--r-- ./run.sh drwxr-xr-x . drwxr-xr-x ./open drwxr-xr-x ./private "
+  finish "by default files are 0644 and folders 0755, as the host sees them"
+  image --disk-modes "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  check "the disk's modes: $(modes | tr '\n' ' ')" test "$(modes | tr '\n' ' ')" = \
+    "-r--r--r-- ./read-only.txt -rw------- ./private/secret -rwxr-xr-x ./run.sh drwx------ ./private drwxr-xr-x . drwxr-xr-x ./open "
+  rm -rf "$WORK/copy"; mkdir "$WORK/copy"; bsdtar -x -f "$IMAGE" -C "$WORK/copy"
+  check "the extracted script runs" test "$("$WORK/copy/run.sh")" = ran
+  check "xorriso lists the modes" has_line <(xorriso -indev "$IMAGE" -lsl / -- 2>&1) "-r--r--r--"
+  finish "--disk-modes keeps executables executable and read-only files read-only"
+  ;;
+joliet)
+  # Joliet as Windows reads it (isoinfo -J and 7-Zip read that tree): long names, no ";1",
+  # no dot added; and a note for each name a tree holds differently, naming what it holds.
+  # Each file holds its own name, so a note's name can be checked by reading the file.
+  long=$(printf 'L%.0s' $(seq 110))
+  deep=$SRC/deep
+  for i in 1 2 3; do deep="$deep/$(printf 'D%.0s' $(seq 90))$i"; done
+  mkdir -p "$SRC/folder" "$SRC/$(printf 'F%.0s' $(seq 70))" "$deep"
+  for name in plain.txt noext 'semi;colon.txt' 'a;b.txt' 'a:b.txt' 'a*b.txt' a_b.txt "$long.txt" \
+              "bad$(printf '\377')byte.txt" 'folder/x😀y.txt'; do
+    printf '%s' "$name" > "$SRC/$name"
+  done
+  printf deep > "$deep/deep.txt"
+  image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  check "isoinfo -J -x /plain.txt finds the file" test "$(isoinfo -J -x /plain.txt -i "$IMAGE")" = plain.txt
+  check "isoinfo -J -x /noext finds the file" test "$(isoinfo -J -x /noext -i "$IMAGE")" = noext
   isoinfo -l -J -i "$IMAGE" > "$WORK/joliet" 2>&1
-  # Joliet's names as isoinfo prints them: ';' and the other forbidden characters become
-  # '_', each UTF-16 unit outside Latin-1 '_', a long name keeps 64 characters.
-  while IFS='|' read -r listed why; do
-    check "Joliet name $listed ($why)" grep -qE " $listed *\$" "$WORK/joliet"
-  done <<EOF
-plain\.txt;1|kept
-semi_colon\.txt;1|';' replaced
-x__y\.txt;1|non-BMP character as a surrogate pair
-${long:0:61}\.txt;1|shortened to 64, extension kept
-$(printf 'D%.0s' $(seq 64))|folder shortened to 64
-EOF
-  finish "isoinfo -l -J lists the Joliet tree with the expected names"
-  check "note for the ';' name" has_line "$WORK/err" 'semi;colon.txt: Joliet writes it as "semi_colon.txt"'
-  check "note for the long name" has_line "$WORK/err" "$long.txt: Joliet shortens it (74 characters"
-  check "no note for a name Joliet keeps" bash -c "! grep -q 'note: plain.txt' '$WORK/err'"
-  check "no note for the non-BMP name" bash -c "! grep -q 'note: folder/x😀y' '$WORK/err'"
-  finish "names Joliet shortens or changes are listed as notes"
-  check "Rock Ridge keeps the full names" extracts_same
-  finish "bsdtar extracts the full names"
+  check "no ';1' in the Joliet tree" bash -c "! grep -q ';1 *\$' '$WORK/joliet'"
+  check "a folder name of 70 characters is kept" grep -qE " $(printf 'F%.0s' $(seq 70)) *\$" "$WORK/joliet"
+  check "a name of 114 characters keeps over 100 (the long form), extension included" grep -qE " L{100,}\.txt *\$" "$WORK/joliet"
+  finish "the Joliet tree holds long names, without versions or added dots"
+  rm -rf "$WORK/seven"; "$SEVEN_ZIP" x -o"$WORK/seven" "$IMAGE" > /dev/null 2>&1
+  # Each note "PATH: Joliet holds "NAME"": 7-Zip's file NAME (beside PATH) holds PATH's name.
+  grep -oE 'note: [^:]*(:[^:"]*)?: Joliet holds "[^"]*"' "$WORK/err" > "$WORK/notes" || true
+  for name in 'semi;colon.txt' 'a;b.txt' 'a:b.txt' 'a*b.txt' a_b.txt "$long.txt"; do
+    held=$(grep -F "note: $name: Joliet holds" "$WORK/err" | sed -E 's/.*Joliet holds "([^"]*)".*/\1/')
+    check "a note for $name" test -n "$held"
+    check "7-Zip's $held holds $name" test "$(cat "$WORK/seven/$held" 2>/dev/null)" = "$name"
+  done
+  held=$(grep -F 'note: bad\377byte.txt: Joliet holds' "$WORK/err" | sed -E 's/.*Joliet holds "([^"]*)".*/\1/')
+  check "a note for the name that is not UTF-8, holding '$held'" test "$(cat "$WORK/seven/$held" 2>/dev/null)" = "bad$(printf '\377')byte.txt"
+  check "the notes say Rock Ridge keeps the name" has_line "$WORK/err" 'a;b.txt: Joliet holds "a_b'
+  check "... and Rock Ridge does" has_line "$WORK/err" "; Rock Ridge keeps the full name"
+  for kept in plain.txt noext folder/x😀y.txt; do
+    check "no note for $kept" bash -c "! grep -qF 'note: $kept:' '$WORK/err'"
+  done
+  check "the Joliet path over 240 characters is noted" has_line "$WORK/err" "its Joliet path has 281 characters, more than Joliet's 240"
+  check "7-Zip reaches the deep file" test "$(find "$WORK/seven" -name deep.txt -exec cat {} +)" = deep
+  finish "each note names the Joliet name the image holds"
+  check "bsdtar extracts the full names (Rock Ridge)" extracts_same
+  check "xorriso lists the full names" has_line <(xorriso -indev "$IMAGE" -find / -- 2>/dev/null) "'/a;b.txt'"
+  finish "Rock Ridge keeps the full names"
+  image --no-rock-ridge "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  check "no note claims Rock Ridge" bash -c "! grep -q 'Rock Ridge keeps' '$WORK/err'"
+  iso=$(grep -F 'note: a:b.txt:' "$WORK/err" | sed -E 's/.*ISO 9660 holds "([^"]*)".*/\1/')
+  check "the ISO 9660 name a:b.txt has ('$iso') holds it" test "$(isoinfo -x "/$iso;1" -i "$IMAGE")" = a:b.txt
+  held=$(grep -F 'note: a:b.txt:' "$WORK/err" | sed -E 's/.*Joliet holds "([^"]*)".*/\1/')
+  check "the Joliet name a:b.txt has ('$held') holds it" test "$(isoinfo -J -x "/$held" -i "$IMAGE")" = a:b.txt
+  finish "without Rock Ridge the notes give the ISO 9660 and Joliet names"
   ;;
 large)
   # A sparse file just over 4 GiB: the image needs ISO level 3 (several extents). Reading
@@ -184,6 +317,7 @@ large)
   finish "image with a file over 4 GiB is written"
   check "bsdtar lists the size and time as on disk" same_listing
   check "the content reads back the same" bash -c "bsdtar -x -O -f '$IMAGE' over-4GiB.bin | cmp - '$big'"
+  check "the names are read back past the file's extents" bash -c "! grep -q 'no notes on changed names' '$WORK/err'"
   finish "the file over 4 GiB is kept whole"
   used_kib=$(du -k "$IMAGE" | cut -f1)
   check "the image takes $used_kib KiB on disk, expected a sparse file" test "$used_kib" -lt $((64 * 1024))
@@ -219,6 +353,8 @@ hostile)
   check "'.' and '..' refused with everything below them" \
     test "$(grep -c 'left out of the image, with everything below it' "$WORK/err")" -eq 2
   check "no raw control character on standard error" bash -c "! grep -q \$'\\033' '$WORK/err'"
+  check "the names are read back past the refused entries" bash -c "! grep -q 'no notes on changed names' '$WORK/err'"
+  check "the name with ':' is noted" has_line "$WORK/err" 'note: a:b.txt: Joliet holds "a_b.txt"'
   finish "unsafe names are refused per entry, shown escaped; exit 1"
   bsdtar -x -f "$IMAGE" -C "$WORK/out" 2>/dev/null
   (cd "$WORK/out" && find . -mindepth 1 ! -name image.iso -printf '%P %y\n' | LC_ALL=C sort) > "$WORK/held"
@@ -280,20 +416,31 @@ colons)
   check "exit status $RC, expected 0" test "$RC" -eq 0
   check "bsdtar extracts it and diff -r finds no difference" extracts_same
   isoinfo -l -J -i "$IMAGE" > "$WORK/joliet" 2>&1
-  check "Joliet writes ':' as '_'" grep -qE ' a_b c\.txt;1 *$' "$WORK/joliet"
+  check "Joliet writes ':' as '_'" grep -qE ' a_b c\.txt *$' "$WORK/joliet"
   finish "names with ':' are kept"
   ;;
 loop)
-  # A folder link to an ancestor: the plug-in lists it once, as an empty folder.
+  # A folder link to an ancestor: the plug-in lists it once, as an empty folder. Links that
+  # lead nowhere or to themselves: the plug-in does not list them.
   mkdir -p "$SRC/sub/inner"
   printf x > "$SRC/sub/inner/file"
   ln -s .. "$SRC/sub/inner/up"
+  ln -s ../nowhere "$SRC/sub/gone"
+  ln -s self "$SRC/self"
   timeout 120 "$TOOL" --plugin "$PLUGIN" image "$SRC" "$IMAGE" > /dev/null 2> "$WORK/err"; RC=$?
   check "exit status $RC, expected 0 (124: did not end)" test "$RC" -eq 0
   bsdtar -t -f "$IMAGE" > "$WORK/list" 2>&1
   check "the loop is listed once" test "$(grep -c 'sub/inner/up' "$WORK/list")" -eq 1
   check "the loop is empty" has_line "$WORK/list" "./sub/inner/up"
-  finish "a link loop is listed once, empty"
+  check "the loop is noted as tree and extract note it" has_line "$WORK/err" \
+    "vexafs: note: sub/inner/up: the same folder as sub; cut, not followed"
+  finish "a link loop is listed once, empty, with a note"
+  check "the link that leads nowhere is noted" has_line "$WORK/err" \
+    "vexafs: note: sub/gone: a link that leads nowhere; the host does not see it, left out of the image"
+  check "the link to itself is noted" has_line "$WORK/err" \
+    "vexafs: note: self: a link in a loop of links; the host does not see it, left out of the image"
+  check "neither is in the image" bash -c "! grep -qE 'sub/gone|self' '$WORK/list'"
+  finish "links the host does not see are left out, with a note"
   ;;
 refused)
   printf x > "$SRC/a"

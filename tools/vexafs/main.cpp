@@ -126,6 +126,10 @@ int main(int argc, char** argv) {
   image->add_option("--volume-id", imageOptions.volumeId, "the volume name (default: the folder's name)");
   image->add_flag("--no-joliet", imageOptions.withoutJoliet, "leave out the Joliet tree for Windows readers");
   image->add_flag("--no-rock-ridge", imageOptions.withoutRockRidge, "leave out the Rock Ridge names and times");
+  image->add_flag("--md5", imageOptions.md5,
+                  "record MD5 checksums of the session and of each file (xorriso -check_md5 verifies them)");
+  image->add_flag("--disk-modes", imageOptions.diskModes,
+                  "Rock Ridge permission bits from the disk (default: the host's view, 0644 files, 0755 folders)");
   image->footer("Exit status: 0 complete image, 1 incomplete or not written, 2 usage error or a build "
                 "that cannot write images, 130 interrupted (nothing written under OUT).");
 

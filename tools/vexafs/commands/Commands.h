@@ -22,6 +22,8 @@ struct ImageOptions {
   std::string volumeId;  // empty: the folder's name
   bool withoutJoliet = false;
   bool withoutRockRidge = false;
+  bool md5 = false;        // record MD5 checksums of the session and of each file
+  bool diskModes = false;  // permission bits from the disk instead of the host's view
 };
 // 0 complete image, 1 incomplete or not written, 2 usage or a build that cannot write
 // images, 130 interrupted (nothing under the output's name).

@@ -32,18 +32,20 @@ CutFolderNotes::CutFolderNotes(const std::string& diskRoot) : m_diskRoot(diskRoo
   m_cycles.Enter(diskRoot, std::string());
 }
 
-void CutFolderNotes::Folder(size_t depth, const std::string& path, bool onDisk) {
-  if (m_skipBelow != 0 && depth > m_skipBelow) return;
+bool CutFolderNotes::Folder(size_t depth, const std::string& path, bool onDisk) {
+  if (m_skipBelow != 0 && depth > m_skipBelow) return false;
   m_skipBelow = 0;
   m_cycles.LeaveTo(depth);  // the root and the folder's ancestors stay
   if (!onDisk) {
     m_skipBelow = depth;
-    return;
+    return false;
   }
   if (const std::optional<std::string> ancestor = m_cycles.Enter(os::Join(m_diskRoot, path), path)) {
     NoteCut(path, *ancestor);
     m_skipBelow = depth;
+    return true;
   }
+  return false;
 }
 
 }  // namespace vexa::host

@@ -42,8 +42,8 @@ class CutFolderNotes {
  public:
   explicit CutFolderNotes(const std::string& diskRoot);
   // The folder at path (relative to the root), depth 1 for the root's children; onDisk:
-  // its name is a safe name (NameSafety.h).
-  void Folder(size_t depth, const std::string& path, bool onDisk);
+  // its name is a safe name (NameSafety.h). True when it is cut (then noted).
+  bool Folder(size_t depth, const std::string& path, bool onDisk);
 
  private:
   std::string m_diskRoot;

@@ -10,6 +10,8 @@
 #include "tools/vexafs/image/ImageTree.h"
 #include "tools/vexafs/image/ImageWriter.h"
 #include "VexaVersion.h"
+#include "tools/vexafs/image/VolumeName.h"
+#include "tools/vexafs/output/EscapedText.h"
 
 namespace vexa::host {
 
@@ -54,6 +56,15 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
     PrintError(output + ": is a folder");
     return kUsageError;
   }
+  if (const std::string refusal = VolumeNameRefusal(imageOptions.volumeId, !imageOptions.withoutJoliet);
+      !refusal.empty()) {
+    PrintError("--volume-id: " + Shown(refusal));
+    return kUsageError;
+  }
+  if (imageOptions.md5 && imageOptions.withoutRockRidge) {
+    PrintError("--md5 needs Rock Ridge: readers find the checksums through its extended attributes");
+    return kUsageError;
+  }
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   Library library;
@@ -63,7 +74,13 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   iso_set_msgs_severities(const_cast<char*>("WARNING"), const_cast<char*>("NEVER"), const_cast<char*>("vexafs"));
   const std::string volume =
       imageOptions.volumeId.empty() ? ReadInfo(session.root(), std::string()).name : imageOptions.volumeId;
-  if (!library.ready || iso_image_new(volume.c_str(), &raw) < 0) {
+  ImageReport report;
+  const bool withJoliet = !imageOptions.withoutJoliet;
+  if (imageOptions.volumeId.empty()) {
+    const std::string note = VolumeNameNote(volume, withJoliet);
+    if (!note.empty()) report.Note(Shown(note));
+  }
+  if (!library.ready || iso_image_new(FitVolumeName(volume).iso.c_str(), &raw) < 0) {
     PrintError("the image library cannot start");
     return 1;
   }
@@ -73,16 +90,19 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   iso_image_set_application_id(raw, const_cast<char*>("vexafs " VEXA_VERSION_TEXT));
 
   WatchForInterruption();
-  ImageReport report;
   report.SetDiskRoot(os::AbsolutePath(folder));
   PreEpochStamps preEpoch(os::AbsolutePath(folder));
-  ImageTree tree(raw, finder, report, !imageOptions.withoutJoliet, preEpoch, os::AbsolutePath(folder));
+  ImageTree tree(raw, finder, report, preEpoch, os::AbsolutePath(folder), imageOptions.diskModes);
   if (!tree.AddRoot(session.root())) {
     PrintError("interrupted; nothing was written to " + output);
     return kInterrupted;
   }
   report.StartProgress(os::StandardStreamIsTerminal(2));
-  const WriteOutcome outcome = WriteImage(raw, imageOptions, target, report);
+  // The names the trees hold are read back where a reader can see them changed: in Joliet,
+  // and in ISO 9660 when there is no Rock Ridge.
+  const bool readNames = withJoliet || imageOptions.withoutRockRidge;
+  WrittenTrees trees(imageOptions.withoutRockRidge);
+  const WriteOutcome outcome = WriteImage(raw, imageOptions, target, report, readNames ? &trees : nullptr);
   if (outcome == WriteOutcome::Interrupted) {
     PrintError("interrupted; nothing was written to " + output);
     return kInterrupted;
@@ -93,6 +113,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   }
   report.FinishProgress();
   preEpoch.Note();
+  if (readNames) NoteWrittenNames(tree.walked(), trees, !imageOptions.withoutRockRidge, report);
   if (report.incomplete()) {
     PrintError(output + ": written, but incomplete: " + std::to_string(report.failures()) + " problems reported above");
     return 1;

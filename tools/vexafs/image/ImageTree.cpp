@@ -1,12 +1,17 @@
 #include "tools/vexafs/image/ImageTree.h"
 
+#include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/commands/Interruption.h"
-#include "tools/vexafs/image/JolietNames.h"
 #include "tools/vexafs/disk/NameSafety.h"
 #include "tools/vexafs/host/RecordedTime.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/StatusMeaning.h"
+#include "tools/vexafs/image/LostLinks.h"
 #include "tools/vexafs/image/PluginStream.h"
 #include "tools/vexafs/host/UnlistedFolders.h"
 
@@ -14,9 +19,11 @@ namespace vexa::host {
 
 namespace {
 
-// A disc is read-only; these are the modes a copy taken off it gets.
+// The host's entries carry no permissions, only the folder flag: these are the modes of its
+// view, and those a copy taken off the disc gets.
 constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kFileMode = 0644;
+constexpr mode_t kPermissionBits = 0777;
 
 }  // namespace
 
@@ -24,28 +31,76 @@ bool ImageTree::AddRoot(IVexaFileSystemEntry* root) {
   const EntryInfo info = ReadInfo(root, std::string());
   IsoDir* top = iso_image_get_root(m_image);
   Stamp(reinterpret_cast<IsoNode*>(top), info);
-  return AddChildren(root, std::string(), top);
+  m_walked.entries.push_back(WalkedEntry{0, std::string(), true, false});
+  NoteLostLinks(m_diskRoot, std::string(), m_report);
+  return AddChildren(root, std::string(), top, 1, 0);
 }
 
-bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& path, IsoDir* dir) {
+bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& path, IsoDir* dir, size_t depth,
+                            uint32_t entry) {
   const uint32_t number = m_finder.AddFolder(OwnedEntry(folder->Clone()));
-  uint32_t index = 0;
+  std::vector<Child> children;
+  if (!ReadChildren(folder, path, children)) return false;
+  const int listed = children.empty() ? 0 : static_cast<int>(children.back().index) + 1;  // refused ones too
+  // libisofs keeps a folder's entries in a list sorted by name and seeks each new entry's
+  // place from the front: added from the last name back, each goes in at the front at once
+  // (in name order a folder of n entries would cost n * n / 2 comparisons).
+  std::sort(children.begin(), children.end(),
+            [](const Child& a, const Child& b) { return std::strcmp(a.info.name.c_str(), b.info.name.c_str()) > 0; });
+  // The writer takes the files by falling weight: this folder's in the order of its
+  // listing, then those below it, as FileFinder lists them again.
+  const int base = m_weight;
+  for (Child& child : children) AddEntry(child, dir, number, base - static_cast<int>(child.index));
+  m_weight = base - listed;
+  std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.index < b.index; });
+  for (Child& child : children) {
+    if (!child.added) continue;
+    child.entry = static_cast<uint32_t>(m_walked.entries.size());
+    const bool hasData = !child.info.isFolder && child.info.size > 0;
+    m_walked.entries.push_back(WalkedEntry{entry, child.info.name, child.info.isFolder, hasData});
+    if (hasData) m_walked.dataOrder.push_back(child.entry);
+  }
+  for (Child& child : children) {
+    if (child.dir == nullptr) continue;
+    const bool cut = m_cuts.Folder(depth, child.info.path, true);
+    if (!cut) NoteLostLinks(os::Join(m_diskRoot, child.info.path), child.info.path, m_report);
+    if (!AddChildren(child.folder.get(), child.info.path, child.dir, depth + 1, child.entry)) return false;
+    child.folder.reset();
+  }
+  return true;
+}
+
+bool ImageTree::ReadChildren(IVexaFileSystemEntry* folder, const std::string& path, std::vector<Child>& children) {
+  const std::string shown = path.empty() ? "." : path;
   IVexaFileSystemEntry* child = nullptr;
   const FSStatus first = folder->GetFirstChild(&child);
   if (first != StatusOk) {
-    m_report.Fail((path.empty() ? "." : path) + ": cannot list through the plug-in: " + DescribeStatus(first));
+    m_report.Fail(shown + ": cannot list through the plug-in: " + DescribeStatus(first));
     return true;
   }
   if (child == nullptr)
     if (const std::optional<std::string> unlisted = UnlistedFolder(m_diskRoot, path)) m_report.Fail(*unlisted);
-  while (child != nullptr) {
-    if (!AddEntry(child, path, dir, number, index++)) {
+  for (uint32_t index = 0; child != nullptr; ++index) {
+    if (Interrupted()) {
       folder->ReleaseChild(&child);
       return false;
     }
+    Child read;
+    read.info = ReadInfo(child, std::string());
+    read.info.path = path.empty() ? read.info.name : path + "/" + read.info.name;
+    read.index = index;
+    // A name that would lead out of its folder is refused with everything below it.
+    if (const char* reason = UnsafeNameReason(child->GetName())) {
+      m_report.Fail("unsafe name \"" + Shown(read.info.name) + "\" in " +
+                    (path.empty() ? std::string("the root") : "\"" + Shown(path) + "\"") + " (" + reason +
+                    "): left out of the image" + (read.info.isFolder ? ", with everything below it" : ""));
+    } else {
+      if (read.info.isFolder) read.folder.reset(child->Clone());
+      children.push_back(std::move(read));
+    }
     const FSStatus next = folder->GetNextChild(&child);
     if (next != StatusOk) {
-      m_report.Fail((path.empty() ? "." : path) + ": the listing stopped: " + DescribeStatus(next));
+      m_report.Fail(shown + ": the listing stopped: " + DescribeStatus(next));
       folder->ReleaseChild(&child);
       break;
     }
@@ -53,39 +108,39 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
   return true;
 }
 
-bool ImageTree::AddEntry(IVexaFileSystemEntry* entry, const std::string& folderPath, IsoDir* dir,
-                         uint32_t folder, uint32_t index) {
-  if (Interrupted()) return false;
-  EntryInfo info = ReadInfo(entry, std::string());
-  info.path = folderPath.empty() ? info.name : folderPath + "/" + info.name;
-  // A name that would lead out of its folder is refused with everything below it.
-  if (const char* reason = UnsafeNameReason(entry->GetName())) {
-    m_report.Fail("unsafe name \"" + Shown(info.name) + "\" in " +
-                  (folderPath.empty() ? std::string("the root") : "\"" + Shown(folderPath) + "\"") + " (" +
-                  reason + "): left out of the image" + (info.isFolder ? ", with everything below it" : ""));
-    return true;
-  }
-  if (m_notesForJoliet) {
-    const std::string change = JolietChange(info.name);
-    if (!change.empty()) m_report.Note(info.path + ": " + change + " (Rock Ridge keeps the full name)");
-  }
+void ImageTree::AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight) {
+  const EntryInfo& info = child.info;
   if (info.isFolder) {
-    IsoDir* folder = nullptr;
-    const int result = iso_image_add_new_dir(m_image, dir, info.name.c_str(), &folder);
-    if (Refused(result, info)) return true;
-    Stamp(reinterpret_cast<IsoNode*>(folder), info);
-    return AddChildren(entry, info.path, folder);
+    IsoDir* made = nullptr;
+    if (Refused(iso_image_add_new_dir(m_image, dir, info.name.c_str(), &made), info)) return;
+    Stamp(reinterpret_cast<IsoNode*>(made), info);
+    child.dir = made;
+    child.added = true;
+    return;
   }
-  IsoStream* stream = NewPluginStream(m_finder, folder, index, info.path, info.size, m_report);
+  IsoStream* stream = NewPluginStream(m_finder, folder, child.index, info.path, info.size, m_report);
   IsoFile* file = nullptr;
-  const int result = iso_image_add_new_file(m_image, dir, info.name.c_str(), stream, &file);
-  if (Refused(result, info)) {
+  if (Refused(iso_image_add_new_file(m_image, dir, info.name.c_str(), stream, &file), info)) {
     iso_stream_unref(stream);
-    return true;
+    return;
   }
   Stamp(reinterpret_cast<IsoNode*>(file), info);
-  iso_node_set_sort_weight(reinterpret_cast<IsoNode*>(file), m_weight--);
-  return true;
+  iso_node_set_sort_weight(reinterpret_cast<IsoNode*>(file), weight);
+  child.added = true;
+}
+
+// With --disk-modes, the permission bits of the entry on disk (through links, as the plug-in
+// follows them); set-id and sticky bits are left out.
+mode_t ImageTree::Mode(const EntryInfo& info) {
+  const mode_t hostView = info.isFolder ? kFolderMode : kFileMode;
+  if (!m_diskModes) return hostView;
+  struct stat disk = {};
+  if (stat(os::Join(m_diskRoot, info.path).c_str(), &disk) != 0) {
+    m_report.Note((info.path.empty() ? std::string(".") : Shown(info.path)) + ": no mode on disk (" +
+                  std::strerror(errno) + "); the image gives it " + (info.isFolder ? "0755" : "0644"));
+    return hostView;
+  }
+  return disk.st_mode & kPermissionBits;
 }
 
 bool ImageTree::Refused(int result, const EntryInfo& info) {
@@ -95,7 +150,7 @@ bool ImageTree::Refused(int result, const EntryInfo& info) {
 }
 
 void ImageTree::Stamp(IsoNode* node, const EntryInfo& info) {
-  iso_node_set_permissions(node, info.isFolder ? kFolderMode : kFileMode);
+  iso_node_set_permissions(node, Mode(info));
   struct Stamped {
     const char* what;
     const EntryTime& time;

@@ -1,48 +1,70 @@
 #pragma once
 // The image's tree, built from what the plug-in shows: a walk over the host interfaces that
-// keeps one listing open per level and a clone of each folder (through which the file's
-// stream finds the file again). Files get falling sort weights, so that the writer takes
+// reads one folder's listing at a time (holding the listings of the folders on the current
+// path) and keeps a clone of each folder (through which the file's stream finds the file
+// again). Files get falling sort weights, so that the writer takes
 // them in the order of the walk. Entries the image cannot hold as they are reported per
 // entry.
 
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
+#include "tools/vexafs/host/FolderCycles.h"
 #include "tools/vexafs/host/PluginTree.h"
 #include "tools/vexafs/host/PreEpochStamps.h"
 #include "tools/vexafs/image/FileFinder.h"
 #include "tools/vexafs/image/IsoFs.h"
 #include "tools/vexafs/image/ImageReport.h"
+#include "tools/vexafs/image/WrittenNames.h"
 
 namespace vexa::host {
 
 class ImageTree {
  public:
-  // notesForJoliet: note the names that the Joliet tree shortens or changes; preEpoch counts
-  // the stamps before 1970 that the plug-in could not give; diskRoot: the folder the plug-in
-  // shows, asked about the folders it shows empty.
-  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, bool notesForJoliet, PreEpochStamps& preEpoch,
-            std::string diskRoot)
-      : m_image(image), m_finder(finder), m_report(report), m_notesForJoliet(notesForJoliet), m_preEpoch(preEpoch),
-        m_diskRoot(std::move(diskRoot)) {}
+  // preEpoch counts the stamps before 1970 that the plug-in could not give; diskRoot: the
+  // mounted folder on disk, asked about the folders the plug-in shows empty, whose permission
+  // bits the entries get when diskModes is set.
+  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, PreEpochStamps& preEpoch,
+            const std::string& diskRoot, bool diskModes)
+      : m_image(image), m_finder(finder), m_report(report), m_preEpoch(preEpoch), m_diskRoot(diskRoot),
+        m_diskModes(diskModes), m_cuts(diskRoot) {}
 
   // Adds the root's stamps and everything below it; false when interrupted.
   bool AddRoot(IVexaFileSystemEntry* root);
+  // The entries in the image, to match the written trees with.
+  const WalkedTree& walked() const { return m_walked; }
 
  private:
-  bool AddChildren(IVexaFileSystemEntry* folder, const std::string& path, IsoDir* dir);
-  bool AddEntry(IVexaFileSystemEntry* entry, const std::string& folderPath, IsoDir* dir, uint32_t folder,
-                uint32_t index);
+  // An entry of a folder's listing, read before the folder's entries are added.
+  struct Child {
+    EntryInfo info;
+    uint32_t index = 0;   // place in the listing
+    OwnedEntry folder;    // a folder's clone, to walk it once its siblings are added
+    IsoDir* dir = nullptr;  // the folder made for it in the image
+    bool added = false;     // in the image
+    uint32_t entry = 0;     // its number in the walked tree
+  };
+
+  // Each returns false when interrupted.
+  // entry: the folder's number in the walked tree.
+  bool AddChildren(IVexaFileSystemEntry* folder, const std::string& path, IsoDir* dir, size_t depth,
+                   uint32_t entry);
+  bool ReadChildren(IVexaFileSystemEntry* folder, const std::string& path, std::vector<Child>& children);
+  void AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight);
   void Stamp(IsoNode* node, const EntryInfo& info);
+  mode_t Mode(const EntryInfo& info);
   bool Refused(int result, const EntryInfo& info);
 
   IsoImage* m_image;
   FileFinder& m_finder;
   ImageReport& m_report;
-  bool m_notesForJoliet;
   PreEpochStamps& m_preEpoch;
   std::string m_diskRoot;
+  bool m_diskModes;
+  CutFolderNotes m_cuts;  // folders that lead back to an ancestor, noted as tree and extract note them
   int m_weight = INT_MAX;
+  WalkedTree m_walked;
 };
 
 }  // namespace vexa::host

@@ -49,6 +49,20 @@ std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& o
   // characters; Windows reads longer ones).
   iso_write_opts_set_joliet_utf16(raw, 1);
   iso_write_opts_set_joliet_longer_paths(raw, 1);
+  // Joliet as Windows reads it: names of up to 103 characters, no ";1" version and no dot
+  // added to a name without extension (so a reader finds "a.txt" and "noext" by name).
+  iso_write_opts_set_joliet_long_names(raw, 1);
+  iso_write_opts_set_omit_version_numbers(raw, 2);
+  iso_write_opts_set_no_force_dots(raw, 2);
+  // The volume name as given (checked against what each tree holds), not cut down to
+  // ISO 9660's upper-case letters, digits and '_'.
+  iso_write_opts_set_relaxed_vol_atts(raw, 1);
+  // The checksums, and where readers find them: the checksum array named in the root's
+  // extended attributes (AAIP, carried by Rock Ridge).
+  if (options.md5) {
+    iso_write_opts_set_record_md5(raw, 1, 1);
+    iso_write_opts_set_aaip(raw, 1);
+  }
   iso_write_opts_set_dir_rec_mtime(raw, kRecordTimesInBothTrees);
   // Folders deeper than eight levels stay where they are instead of being moved into a
   // relocation folder, which POSIX readers do not all follow back.
@@ -108,7 +122,7 @@ void Abandon(burn_source* source, ImageOutput& file, const std::string& output) 
 }  // namespace
 
 WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std::string& output,
-                        ImageReport& report) {
+                        ImageReport& report, WrittenTrees* trees) {
   std::string error;
   ImageOutput file;
   if (!file.Create(output, error)) {
@@ -138,6 +152,7 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std:
       report.Fail(output + ": the image writer stopped before the end");
       return WriteOutcome::Failed;
     }
+    if (trees != nullptr) trees->Add(buffer.data(), static_cast<size_t>(got));
     if (!file.Append(buffer.data(), static_cast<size_t>(got), error)) {
       source->cancel(source.get());
       report.Fail(error);

@@ -8,12 +8,14 @@
 #include "tools/vexafs/commands/Commands.h"
 #include "tools/vexafs/image/IsoFs.h"
 #include "tools/vexafs/image/ImageReport.h"
+#include "tools/vexafs/image/WrittenTrees.h"
 
 namespace vexa::host {
 
 enum class WriteOutcome { Written, Failed, Interrupted };
 
+// trees (may be null) is handed the image's bytes as they are written.
 WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std::string& output,
-                        ImageReport& report);
+                        ImageReport& report, WrittenTrees* trees);
 
 }  // namespace vexa::host

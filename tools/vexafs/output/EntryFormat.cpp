@@ -4,6 +4,7 @@
 #include <ctime>
 #include "platform/posix/CivilCalendar.h"
 #include "tools/vexafs/disk/LocalTime.h"
+#include "tools/vexafs/host/RecordedTime.h"
 #include "tools/vexafs/output/EscapedText.h"
 
 namespace vexa::host {
@@ -84,17 +85,7 @@ std::string Rfc3339Time(const FSDateTime& time) {
   return text + zone;
 }
 
-bool ToUnixSeconds(const FSDateTime& time, int64_t& seconds) {
-  std::tm local = {};
-  local.tm_year = time.year - 1900;
-  local.tm_mon = time.month - 1;
-  local.tm_mday = time.day;
-  local.tm_hour = time.hour;
-  local.tm_min = time.minute;
-  local.tm_sec = time.second;
-  local.tm_isdst = time.daylightSaving > 0 ? 1 : 0;
-  return os::LocalToSeconds(local, seconds);
-}
+bool ToUnixSeconds(const FSDateTime& time, int64_t& seconds) { return RecordedInstant(time, seconds); }
 
 std::string HumanBytes(double bytes) {
   static const char* const kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};

@@ -1,0 +1,108 @@
+#include "tools/vexafs/image/TreeMatching.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace vexa::host {
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::vector<std::vector<uint32_t>> ChildrenOf(size_t count, const std::vector<uint32_t>& parents) {
+  std::vector<std::vector<uint32_t>> children(count);
+  for (uint32_t i = 1; i < parents.size(); ++i) children[parents[i]].push_back(i);
+  return children;
+}
+
+// What a name is compared by: Joliet's as it is, ISO 9660's as shown, in upper case.
+std::string WrittenKey(const std::string& name, TreeKind kind) {
+  return kind == TreeKind::Joliet ? name : Upper(IsoShownName(name));
+}
+std::string WalkedKey(const std::string& name, TreeKind kind) { return kind == TreeKind::Joliet ? name : Upper(name); }
+
+}  // namespace
+
+bool LooselySame(const std::string& writtenName, const std::string& walkedName, TreeKind kind) {
+  return WrittenKey(writtenName, kind) == WalkedKey(walkedName, kind);
+}
+
+std::string IsoShownName(const std::string& name) {
+  std::string shown = name;
+  const size_t version = shown.rfind(';');
+  if (version != std::string::npos) shown.resize(version);
+  if (!shown.empty() && shown.back() == '.') shown.pop_back();
+  return shown;
+}
+
+std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<WrittenEntry>& written,
+                                  TreeKind kind) {
+  std::vector<int64_t> walkedOf(written.size(), -1);  // for each written entry
+  std::vector<int64_t> writtenOf(walked.entries.size(), -1);
+  if (written.empty() || walked.entries.empty()) return {};
+  const auto pair = [&](size_t w, uint32_t e) {
+    walkedOf[w] = e;
+    writtenOf[e] = static_cast<int64_t>(w);
+  };
+  pair(0, 0);
+  // Files with data, by the order of their data.
+  std::vector<uint32_t> withData;
+  for (uint32_t w = 1; w < written.size(); ++w)
+    if (!written[w].isFolder && written[w].size > 0) withData.push_back(w);
+  if (withData.size() != walked.dataOrder.size()) return {};
+  std::sort(withData.begin(), withData.end(),
+            [&](uint32_t a, uint32_t b) { return written[a].extent < written[b].extent; });
+  for (size_t k = 0; k < withData.size(); ++k) pair(withData[k], walked.dataOrder[k]);
+  // Folders by what they hold: the entries are listed parents first, so from the back a
+  // folder comes after everything below it.
+  for (size_t w = written.size(); w-- > 1;) {
+    const uint32_t parent = written[w].parent;
+    if (walkedOf[w] >= 0 && walkedOf[parent] < 0) {
+      const uint32_t walkedParent = walked.entries[static_cast<size_t>(walkedOf[w])].parent;
+      if (writtenOf[walkedParent] < 0) pair(parent, walkedParent);
+    }
+  }
+  // What is left, folder by folder from the root: same name first, then in order.
+  std::vector<uint32_t> writtenParents, walkedParents;
+  for (const WrittenEntry& entry : written) writtenParents.push_back(entry.parent);
+  for (const WalkedEntry& entry : walked.entries) walkedParents.push_back(entry.parent);
+  const auto writtenChildren = ChildrenOf(written.size(), writtenParents);
+  const auto walkedChildren = ChildrenOf(walked.entries.size(), walkedParents);
+  for (size_t w = 0; w < written.size(); ++w) {
+    if (!written[w].isFolder || walkedOf[w] < 0) continue;
+    // (By a map of names: a folder of many empty files is paired in linear time.)
+    std::unordered_map<std::string, std::vector<uint32_t>> byName;
+    std::vector<uint32_t> left;
+    for (uint32_t e : walkedChildren[static_cast<size_t>(walkedOf[w])])
+      if (writtenOf[e] < 0) byName[WalkedKey(walked.entries[e].name, kind)].push_back(e);
+    for (uint32_t c : writtenChildren[w]) {
+      if (walkedOf[c] >= 0) continue;
+      const auto same = byName.find(WrittenKey(written[c].name, kind));
+      bool paired = false;
+      if (same != byName.end())
+        for (uint32_t e : same->second)
+          if (writtenOf[e] < 0 && walked.entries[e].isFolder == written[c].isFolder) {
+            pair(c, e);
+            paired = true;
+            break;
+          }
+      if (!paired) left.push_back(c);
+    }
+    // Then in order, folders with folders and files with files.
+    size_t next[2] = {0, 0};
+    const auto& mine = walkedChildren[static_cast<size_t>(walkedOf[w])];
+    for (uint32_t c : left) {
+      size_t& at = next[written[c].isFolder ? 1 : 0];
+      while (at < mine.size() && (writtenOf[mine[at]] >= 0 || walked.entries[mine[at]].isFolder != written[c].isFolder))
+        ++at;
+      if (at < mine.size()) pair(c, mine[at]);
+    }
+  }
+  return writtenOf;
+}
+
+}  // namespace vexa::host
