@@ -28,14 +28,8 @@ int RunCat(const CommonOptions& options, const std::string& folder, const std::s
       return 1;
     }
     if (n == 0) break;
-    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), stdout) != static_cast<size_t>(n)) {
-      PrintError("cannot write to standard output");
-      return 1;
-    }
-  }
-  if (std::fflush(stdout) != 0) {
-    PrintError("cannot write to standard output");
-    return 1;
+    // A write that fails stops the copy; the failure is reported once the command ends.
+    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), stdout) != static_cast<size_t>(n)) return 1;
   }
   return 0;
 }

@@ -87,6 +87,7 @@ nlohmann::json DifferenceJson(const Difference& difference) {
 }  // namespace
 
 int RunValidate(const CommonOptions& options, const std::string& folder, const std::string& manifest) {
+  if (!manifest.empty() && RefuseOutputInside(manifest, folder, "the manifest")) return kUsageStatus;
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   std::fprintf(stderr, "comparing what the plug-in shows with the disk, folder by folder\n");

@@ -17,6 +17,8 @@ enum class Kind { Missing, File, Folder, Other };
 // The absolute, normalised form of path, without a trailing separator (except at a root).
 std::string AbsolutePath(const std::string& path);
 Kind KindOf(const std::string& path);
+// Removes the file at path (a link itself, never what it leads to); false when it cannot.
+bool RemoveFile(const std::string& path);
 // folder + separator + relative ('/'-separated); folder alone when relative is empty.
 std::string Join(const std::string& folder, const std::string& relative);
 
@@ -54,9 +56,14 @@ class InputFile {
 // The command line as UTF-8 strings.
 std::vector<std::string> Arguments(int argc, char** argv);
 // Standard output and error in binary mode (bytes and line ends as written), UTF-8 text on
-// a console.
+// a console; natively a closed standard descriptor is held so that no file opened later
+// takes it (writes to it still fail).
 void PrepareStandardStreams();
 bool StandardErrorIsTerminal();
+// The reason the last failed write through the C library's streams failed, as strerror words
+// it ("No space left on device"), after ClearWriteError before those writes.
+void ClearWriteError();
+std::string LastWriteError();
 // Lets the C library load the local zone once: natively, an unset TZ makes every time
 // conversion check the zone file again, so TZ is set to what its absence means.
 void PrepareLocalZone();

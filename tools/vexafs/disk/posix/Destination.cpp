@@ -2,6 +2,8 @@
 // it with O_NOFOLLOW / AT_SYMLINK_NOFOLLOW, so that a link inside the destination is never
 // followed.
 #include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/Temporaries.h"
+#include "tools/vexafs/disk/UserOutput.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -83,13 +85,19 @@ bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error
 
 OutputFile::~OutputFile() { Discard(); }
 
+std::string OutputFile::Written() const { return m_inPlace ? m_final : Below(m_folder.m_path, m_temporary); }
+
 void OutputFile::Discard() {
   if (m_handle >= 0) {
     close(static_cast<int>(m_handle));
     m_handle = -1;
   }
-  if (!m_temporary.empty()) unlinkat(m_folder.m_handle->fd, m_temporary.c_str(), 0);
+  if (!m_temporary.empty()) {
+    unlinkat(m_folder.m_handle->fd, m_temporary.c_str(), 0);
+    ForgetTemporary(Written());
+  }
   m_temporary.clear();
+  m_inPlace = false;
 }
 
 bool OutputFile::Create(const DestinationFolder& folder, const std::string& name, std::string& error) {
@@ -110,15 +118,26 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   }
   m_handle = fd;
   m_temporary = temporary;
+  RememberTemporary(Written());
   return true;
 }
 
 bool OutputFile::Create(const std::string& finalPath, std::string& error) {
-  const size_t slash = finalPath.find_last_of('/');
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : finalPath.substr(0, slash);
+  UserOutput target;
+  if (!OpenUserOutput(finalPath, target, error)) return false;
+  if (target.handle >= 0) {
+    Discard();
+    m_handle = target.handle;
+    m_final = finalPath;
+    m_inPlace = true;
+    return true;
+  }
+  const std::string& path = target.path;
+  const size_t slash = path.find_last_of('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   DestinationFolder folder;
   return folder.Open(parent, false, error) &&
-         Create(folder, slash == std::string::npos ? finalPath : finalPath.substr(slash + 1), error);
+         Create(folder, slash == std::string::npos ? path : path.substr(slash + 1), error);
 }
 
 bool OutputFile::Write(const void* data, size_t count, std::string& error) {
@@ -127,7 +146,7 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
     const ssize_t n = write(static_cast<int>(m_handle), bytes, count);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = Reason(Below(m_folder.m_path, m_temporary));
+      error = Reason(Written());
       return false;
     }
     bytes += n;
@@ -137,10 +156,10 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
 }
 
 bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
-  const std::string shown = Below(m_folder.m_path, m_temporary);
+  const std::string shown = Written();
   const int fd = static_cast<int>(m_handle);
   const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified.value_or(0)), 0}};
-  if (modified && futimens(fd, times) != 0) {
+  if (modified && !m_inPlace && futimens(fd, times) != 0) {
     error = Reason(shown);
     return false;
   }
@@ -149,11 +168,13 @@ bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
     error = Reason(shown);
     return false;
   }
+  if (m_inPlace) return true;
   const int dir = m_folder.m_handle->fd;
   if (renameat(dir, m_temporary.c_str(), dir, m_final.c_str()) != 0) {
     error = Reason(Below(m_folder.m_path, m_final));
     return false;
   }
+  ForgetTemporary(shown);
   m_temporary.clear();
   return true;
 }

@@ -1,6 +1,8 @@
 #include "tools/vexafs/disk/FolderIdentity.h"
 
 #include <sys/stat.h>
+#include <filesystem>
+#include "tools/vexafs/disk/OsAccess.h"
 
 namespace vexa::host::os {
 
@@ -10,6 +12,15 @@ bool IdentityOf(const std::string& path, FolderIdentity& identity) {
   identity.volume = static_cast<uint64_t>(info.st_dev);
   identity.index = static_cast<uint64_t>(info.st_ino);
   return true;
+}
+
+const char* const kPathSeparators = "/";
+const char kPathSeparator = '/';
+
+std::string ResolvedPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(AbsolutePath(path), error);
+  return error ? AbsolutePath(path) : resolved.string();
 }
 
 }  // namespace vexa::host::os

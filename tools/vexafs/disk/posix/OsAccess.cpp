@@ -34,6 +34,8 @@ std::string AbsolutePath(const std::string& path) {
 
 Kind KindOf(const std::string& path) { return Describe(path).kind; }
 
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;
   struct stat info;
@@ -102,7 +104,18 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
-void PrepareStandardStreams() {}
+void PrepareStandardStreams() {
+  // A closed standard descriptor is filled with /dev/null opened the other way round, so that
+  // no file the tool or the plug-in opens takes its place (a manifest would receive the
+  // progress lines) and a write to it still fails as on a closed descriptor.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+      open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+}
+
+void ClearWriteError() { errno = 0; }
+
+std::string LastWriteError() { return std::strerror(errno != 0 ? errno : EIO); }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 

@@ -4,6 +4,8 @@
 // or junction inside the destination is refused, never followed.
 #include "tools/vexafs/disk/Destination.h"
 
+#include "tools/vexafs/disk/Temporaries.h"
+#include "tools/vexafs/disk/UserOutput.h"
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
 namespace vexa::host::os {
@@ -30,21 +32,6 @@ class ScopedHandle {
  private:
   HANDLE m_handle;
 };
-
-// The path the system has for an open object, in verbatim form; empty when unknown.
-std::wstring RealPath(HANDLE handle) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) return std::wstring();
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(n + 1);
-  }
-}
 
 bool SamePath(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
@@ -142,24 +129,42 @@ HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 OutputFile::~OutputFile() { Discard(); }
 
+std::string OutputFile::Written() const {
+  return m_inPlace ? m_final : Narrow((m_folder.m_handle->verbatim + L"\\" + Wide(m_temporary)).c_str());
+}
+
 void OutputFile::Discard() {
   if (m_handle != -1) {
     CloseHandle(AsHandle(m_handle));
     m_handle = -1;
   }
-  if (!m_temporary.empty()) DeleteFileW((m_folder.m_handle->verbatim + L"\\" + Wide(m_temporary)).c_str());
+  if (!m_temporary.empty()) {
+    const std::string written = Written();
+    DeleteFileW(Wide(written).c_str());
+    ForgetTemporary(written);
+  }
   m_temporary.clear();
+  m_inPlace = false;
 }
 
 bool OutputFile::Create(const DestinationFolder& folder, const std::string& name, std::string& error) {
   Discard();
   m_folder = folder;
   m_final = name;
+  // A file the user marked read-only is kept, as a copy that is not told to replace such
+  // files keeps it.
+  const DWORD existing = GetFileAttributesW((folder.m_handle->verbatim + L"\\" + Wide(name)).c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (existing & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    error = Below(folder.m_path, name) + ": exists with the read-only attribute; kept, not replaced";
+    return false;
+  }
   const std::string temporary = TemporaryName(name, GetCurrentProcessId());
   const std::string shown = Below(folder.m_path, temporary);
   const std::wstring verbatim = folder.m_handle->verbatim + L"\\" + Wide(temporary);
   DeleteFileW(verbatim.c_str());  // a leftover, or a link planted there: the link itself goes
-  HANDLE file = CreateFileW(verbatim.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  // Shared for deletion only: an interruption removes the file while it is still open.
+  HANDLE file = CreateFileW(verbatim.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT,
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -170,6 +175,7 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   }
   m_handle = reinterpret_cast<intptr_t>(file);
   m_temporary = temporary;
+  RememberTemporary(Written());
   if (!IsWhereExpected(file, verbatim)) {
     error = shown + ": not created inside its folder";
     Discard();
@@ -179,11 +185,21 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
 }
 
 bool OutputFile::Create(const std::string& finalPath, std::string& error) {
-  const size_t slash = finalPath.find_last_of("\\/");
+  UserOutput target;
+  if (!OpenUserOutput(finalPath, target, error)) return false;
+  if (target.handle != -1) {
+    Discard();
+    m_handle = target.handle;
+    m_final = finalPath;
+    m_inPlace = true;
+    return true;
+  }
+  const std::string& path = target.path;
+  const size_t slash = path.find_last_of("\\/");
   DestinationFolder folder;
-  if (slash == std::string::npos) return folder.Open(".", false, error) && Create(folder, finalPath, error);
-  const std::string parent = finalPath.substr(0, slash == 2 && finalPath[1] == ':' ? 3 : slash);
-  return folder.Open(parent, false, error) && Create(folder, finalPath.substr(slash + 1), error);
+  if (slash == std::string::npos) return folder.Open(".", false, error) && Create(folder, path, error);
+  const std::string parent = path.substr(0, slash == 2 && path[1] == ':' ? 3 : slash);
+  return folder.Open(parent, false, error) && Create(folder, path.substr(slash + 1), error);
 }
 
 bool OutputFile::Write(const void* data, size_t count, std::string& error) {
@@ -192,7 +208,7 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
     const DWORD chunk = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
     DWORD written = 0;
     if (!WriteFile(AsHandle(m_handle), bytes, chunk, &written, nullptr)) {
-      error = Reason(Below(m_folder.m_path, m_temporary));
+      error = Reason(m_inPlace ? m_final : Below(m_folder.m_path, m_temporary));
       return false;
     }
     bytes += written;
@@ -202,9 +218,9 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
 }
 
 bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
-  const std::string shown = Below(m_folder.m_path, m_temporary);
+  const std::string shown = m_inPlace ? m_final : Below(m_folder.m_path, m_temporary);
   const FILETIME time = ToFileTime(modified.value_or(0));
-  if (modified && !SetFileTime(AsHandle(m_handle), nullptr, nullptr, &time)) {
+  if (modified && !m_inPlace && !SetFileTime(AsHandle(m_handle), nullptr, nullptr, &time)) {
     error = Reason(shown);
     return false;
   }
@@ -214,12 +230,14 @@ bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
     error = Reason(shown);
     return false;
   }
+  if (m_inPlace) return true;
   const std::wstring& folder = m_folder.m_handle->verbatim;
   if (!MoveFileExW((folder + L"\\" + Wide(m_temporary)).c_str(), (folder + L"\\" + Wide(m_final)).c_str(),
                    MOVEFILE_REPLACE_EXISTING)) {
     error = Reason(Below(m_folder.m_path, m_final));
     return false;
   }
+  ForgetTemporary(Written());
   m_temporary.clear();
   return true;
 }

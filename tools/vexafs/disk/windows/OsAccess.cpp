@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace vexa::host::os {
 
@@ -18,13 +20,6 @@ constexpr int64_t kTicksPerSecond = 10000000LL;
 
 }  // namespace
 
-std::wstring Wide(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
-  return out;
-}
-
 std::wstring EntryPath(const std::string& path) {
   std::wstring wide = Wide(path);
   const bool drivePath = wide.size() >= 3 && wide[1] == L':' && (wide[2] == L'\\' || wide[2] == L'/');
@@ -34,25 +29,18 @@ std::wstring EntryPath(const std::string& path) {
   return L"\\\\?\\" + wide;
 }
 
-std::string Narrow(const wchar_t* wide, int length) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide, length, &out[0], n, nullptr, nullptr);
-  if (length < 0 && !out.empty()) out.pop_back();  // the terminating NUL
-  return out;
-}
-
-std::string SystemMessage(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = n > 0 ? Narrow(text, static_cast<int>(n)) : std::string();
-  if (text != nullptr) LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-    message.pop_back();
-  if (message.empty()) message = "Windows error";
-  return message + " (error " + std::to_string(code) + ")";
+std::wstring RealPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return std::wstring();
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(n + 1);
+  }
 }
 
 std::string Reason(const std::string& path) { return path + ": " + SystemMessage(GetLastError()); }
@@ -94,6 +82,8 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 Kind KindOf(const std::string& path) { return Describe(path).kind; }
+
+bool RemoveFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
 
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;
@@ -185,9 +175,36 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }
 
 void PrepareStandardStreams() {
+  // Output that is not a console is written a block at a time, and the last block at the end,
+  // where a failure can still be told (the C runtime keeps no errno for it).
+  if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_CHAR) std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   SetConsoleOutputCP(CP_UTF8);
+}
+
+void ClearWriteError() {
+  errno = 0;
+  SetLastError(ERROR_SUCCESS);
+}
+
+// The C runtime leaves errno unset when the system refuses a write: the system's code is
+// worded as the C library words its equivalent.
+std::string LastWriteError() {
+  if (errno != 0) return std::strerror(errno);
+  DWORD code = GetLastError();
+  DWORD written = 0;
+  if (code == ERROR_SUCCESS && !WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "", 0, &written, nullptr))
+    code = GetLastError();
+  switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return std::strerror(ENOSPC);
+    case ERROR_INVALID_HANDLE: return std::strerror(EBADF);
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return std::strerror(EPIPE);
+    case ERROR_SUCCESS: return std::strerror(EIO);
+    default: return SystemMessage(code);
+  }
 }
 
 bool StandardErrorIsTerminal() {

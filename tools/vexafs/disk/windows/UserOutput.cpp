@@ -1,0 +1,32 @@
+#include "tools/vexafs/disk/UserOutput.h"
+
+#include "tools/vexafs/disk/windows/SystemCalls.h"
+
+namespace vexa::host::os {
+
+bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& error) {
+  // Device names ("NUL", "CON", "\\.\...") are opened as given; a path with a drive verbatim.
+  HANDLE file = CreateFileW(EntryPath(given).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  output.handle = -1;
+  if (file == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+      error = Reason(given);
+      return false;
+    }
+    output.path = given;  // made new; a missing folder is reported then
+    return true;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    output.path = given;
+    output.handle = reinterpret_cast<intptr_t>(file);
+    return true;
+  }
+  const std::wstring real = RealPath(file);  // a link followed to the file it leads to
+  CloseHandle(file);
+  output.path = real.empty() ? given : Narrow(real.c_str());
+  return true;
+}
+
+}  // namespace vexa::host::os
