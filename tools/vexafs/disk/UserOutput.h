@@ -19,4 +19,7 @@ struct UserOutput {
 // Opening a FIFO waits for its reader, as cp does.
 bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& error);
 
+// The folder that holds path ("." for a bare name) and path's name in it.
+void SplitPath(const std::string& path, std::string& folder, std::string& name);
+
 }  // namespace vexa::host::os

@@ -3,7 +3,6 @@
 // followed.
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/disk/Temporaries.h"
-#include "tools/vexafs/disk/UserOutput.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -120,24 +119,6 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   m_temporary = temporary;
   RememberTemporary(Written());
   return true;
-}
-
-bool OutputFile::Create(const std::string& finalPath, std::string& error) {
-  UserOutput target;
-  if (!OpenUserOutput(finalPath, target, error)) return false;
-  if (target.handle >= 0) {
-    Discard();
-    m_handle = target.handle;
-    m_final = finalPath;
-    m_inPlace = true;
-    return true;
-  }
-  const std::string& path = target.path;
-  const size_t slash = path.find_last_of('/');
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  DestinationFolder folder;
-  return folder.Open(parent, false, error) &&
-         Create(folder, slash == std::string::npos ? path : path.substr(slash + 1), error);
 }
 
 bool OutputFile::Write(const void* data, size_t count, std::string& error) {

@@ -63,4 +63,10 @@ bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& e
   return true;
 }
 
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace vexa::host::os

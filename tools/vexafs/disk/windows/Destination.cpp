@@ -5,7 +5,6 @@
 #include "tools/vexafs/disk/Destination.h"
 
 #include "tools/vexafs/disk/Temporaries.h"
-#include "tools/vexafs/disk/UserOutput.h"
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
 namespace vexa::host::os {
@@ -182,24 +181,6 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
     return false;
   }
   return true;
-}
-
-bool OutputFile::Create(const std::string& finalPath, std::string& error) {
-  UserOutput target;
-  if (!OpenUserOutput(finalPath, target, error)) return false;
-  if (target.handle != -1) {
-    Discard();
-    m_handle = target.handle;
-    m_final = finalPath;
-    m_inPlace = true;
-    return true;
-  }
-  const std::string& path = target.path;
-  const size_t slash = path.find_last_of("\\/");
-  DestinationFolder folder;
-  if (slash == std::string::npos) return folder.Open(".", false, error) && Create(folder, path, error);
-  const std::string parent = path.substr(0, slash == 2 && path[1] == ':' ? 3 : slash);
-  return folder.Open(parent, false, error) && Create(folder, path.substr(slash + 1), error);
 }
 
 bool OutputFile::Write(const void* data, size_t count, std::string& error) {

@@ -29,4 +29,11 @@ bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& e
   return true;
 }
 
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.find_last_of("\\/");
+  // A drive's root keeps its separator (C:\ and \\?\C:\ stay whole).
+  folder = slash == std::string::npos ? "." : path.substr(0, slash > 0 && path[slash - 1] == ':' ? slash + 1 : slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace vexa::host::os
