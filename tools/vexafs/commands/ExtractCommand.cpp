@@ -159,8 +159,8 @@ class Extractor {
 bool RefuseOverlap(const std::string& folder, const std::string& destination) {
   std::string relative;
   if (os::IsWithin(destination, folder, relative)) {
-    PrintError(relative.empty() ? destination + ": is " + folder + " itself; the extract would write into the folder it copies"
-                                : destination + ": inside " + folder + "; the extract would write into the folder it copies");
+    PrintError(destination + (relative.empty() ? ": is " + folder + " itself" : ": inside " + folder) +
+               "; the extract would write into the folder it copies");
     return true;
   }
   if (os::IsWithin(folder, destination, relative) && !relative.empty() &&

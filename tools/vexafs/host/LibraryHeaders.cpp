@@ -86,7 +86,8 @@ std::string LibraryHeaderProblem(uint64_t size, const ReadAt& read) {
     return "not a shared library (no ELF header)";
   if (header.e_ident[EI_CLASS] != kClass || header.e_ident[EI_DATA] != ELFDATA2LSB)
     return "built for another word size or byte order";
-  if (header.e_machine != kMachine) return "built for another machine (machine " + std::to_string(header.e_machine) + ")";
+  if (header.e_machine != kMachine)
+    return "built for another machine (machine " + std::to_string(header.e_machine) + ")";
   if (header.e_type != ET_DYN) return "not a shared library";
   if (header.e_phentsize != sizeof(ElfW(Phdr)) ||
       !Within(size, header.e_phoff, uint64_t(header.e_phnum) * sizeof(ElfW(Phdr))) ||
@@ -98,7 +99,8 @@ std::string LibraryHeaderProblem(uint64_t size, const ReadAt& read) {
     if (!read(header.e_phoff + i * sizeof segment, &segment, sizeof segment)) return "its headers cannot be read";
     if (segment.p_type != PT_LOAD && segment.p_type != PT_DYNAMIC) continue;
     loads = loads || segment.p_type == PT_LOAD;
-    if (!Within(size, segment.p_offset, segment.p_filesz)) return "cut short: its contents end past the end of the file";
+    if (!Within(size, segment.p_offset, segment.p_filesz))
+      return "cut short: its contents end past the end of the file";
   }
   return loads ? std::string() : "not a shared library (nothing to load)";
 }

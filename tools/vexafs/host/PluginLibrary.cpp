@@ -43,13 +43,14 @@ std::string FileProblem(const std::string& path) {
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
     problem = "not a regular file";
   } else {
-    problem = LibraryHeaderProblem(static_cast<uint64_t>(size.QuadPart), [file](uint64_t offset, void* data, size_t count) {
+    const auto readAt = [file](uint64_t offset, void* data, size_t count) {
       OVERLAPPED at = {};
       at.Offset = static_cast<DWORD>(offset);
       at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-      DWORD read = 0;
-      return ReadFile(file, data, static_cast<DWORD>(count), &read, &at) && read == count;
-    });
+      DWORD got = 0;
+      return ReadFile(file, data, static_cast<DWORD>(count), &got, &at) && got == count;
+    };
+    problem = LibraryHeaderProblem(static_cast<uint64_t>(size.QuadPart), readAt);
     if (!problem.empty()) problem = "not a loadable library: " + problem;
   }
   CloseHandle(file);
@@ -81,9 +82,10 @@ std::string FileProblem(const std::string& path) {
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     problem = "not a regular file";
   } else {
-    problem = LibraryHeaderProblem(static_cast<uint64_t>(info.st_size), [fd](uint64_t offset, void* data, size_t count) {
+    const auto readAt = [fd](uint64_t offset, void* data, size_t count) {
       return pread(fd, data, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
-    });
+    };
+    problem = LibraryHeaderProblem(static_cast<uint64_t>(info.st_size), readAt);
     if (!problem.empty()) problem = "not a loadable library: " + problem;
   }
   close(fd);
