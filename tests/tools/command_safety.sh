@@ -77,9 +77,15 @@ case_outputs() {
   check "manifest through a link to a file: the link stays a link" test -L "$WORK/link.sha256"
   check "manifest through a link to a file: the target is replaced" cmp -s "$WORK/reference.sha256" "$WORK/target.sha256"
   check "no temporary file left beside the link or the target" no_partial_files "$WORK"
-  if ! $UNDER_WINE; then
-    # A file the user may not write is refused; as root, and in the Windows build, a file
-    # without write permission is read-only for every user.
+  if $UNDER_WINE; then  # a file without write permission has the read-only attribute
+    printf 'kept\n' >"$WORK/ro.sha256"
+    chmod 444 "$WORK/ro.sha256"
+    tool validate --sha256 "$(sys_path "$WORK/ro.sha256")" "$(sys_path "$SRC")"
+    check "read-only manifest: exit status $RC, expected 1" test "$RC" -eq 1
+    check "read-only manifest: the reason" has_line "$WORK/err" "$(sys_path "$WORK/ro.sha256"): exists with the read-only attribute"
+    check "read-only manifest: kept" test "$(cat "$WORK/ro.sha256")" = kept
+  else
+    # A file the user may not write is refused (root may write any).
     mkdir -m 777 "$WORK/theirs"
     printf 'kept\n' >"$WORK/theirs/ro.sha256"
     chown nobody "$WORK/theirs/ro.sha256"

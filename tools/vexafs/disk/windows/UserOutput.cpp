@@ -23,8 +23,10 @@ bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& e
     output.handle = reinterpret_cast<intptr_t>(file);
     return true;
   }
-  const std::wstring real = RealPath(file);  // a link followed to the file it leads to
+  // A link followed to the file it leads to, named as the user names files ("C:\...").
+  std::wstring real = RealPath(file);
   CloseHandle(file);
+  if (real.compare(0, 4, L"\\\\?\\") == 0 && real.size() > 6 && real[5] == L':') real.erase(0, 4);
   output.path = real.empty() ? given : Narrow(real.c_str());
   return true;
 }
