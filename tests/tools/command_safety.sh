@@ -40,6 +40,25 @@ reference_manifest() {
   vexafs validate --sha256 "$(sys_path "$WORK/reference.sha256")" "$(sys_path "$SRC")" >/dev/null 2>&1
 }
 
+# device_rows WHAT ARGS...: the command ARGS (with @ where the output goes) into a null device
+# (written, exit 0) and a full one (the write error, exit 1), device nodes made in the work
+# folder; left out, with a note, where this user may not make device nodes.
+device_rows() {
+  local what=$1; shift
+  if [ ! -c "$WORK/null" ] && ! { mknod "$WORK/null" c 1 3 && mknod "$WORK/full" c 1 7; } 2>/dev/null; then
+    echo "# note: no device nodes can be made here; the device rows are left out"
+    return
+  fi
+  local device want
+  for device in null full; do
+    tool "${@//@/$WORK/$device}"
+    want=0; [ $device = full ] && want=1
+    check "$what to a $device device: exit status $RC, expected $want: $(head -3 "$WORK/err")" test "$RC" -eq $want
+    check "the $device device is still a device" test -c "$WORK/$device"
+  done
+  check "$what to a full device: the write error" has_line "$WORK/err" "full: No space left on device"
+}
+
 case_outputs() {
   reference_manifest
   # The manifest: a device and a FIFO (read by cat) are written in place, a link is followed.
@@ -47,15 +66,7 @@ case_outputs() {
     tool validate --sha256 NUL "$(sys_path "$SRC")"
     check "manifest to NUL: exit status $RC, expected 0: $(head -3 "$WORK/err")" test "$RC" -eq 0
   else
-    mknod "$WORK/null" c 1 3
-    mknod "$WORK/full" c 1 7
-    tool validate --sha256 "$WORK/null" "$SRC"
-    check "manifest to a null device: exit status $RC, expected 0" test "$RC" -eq 0
-    check "the null device is still a device" test -c "$WORK/null"
-    tool validate --sha256 "$WORK/full" "$SRC"
-    check "manifest to a full device: exit status $RC, expected 1" test "$RC" -eq 1
-    check "manifest to a full device: the write error" has_line "$WORK/err" "full: No space left on device"
-    check "the full device is still a device" test -c "$WORK/full"
+    device_rows manifest validate --sha256 @ "$SRC"
     mkfifo "$WORK/fifo"
     cat "$WORK/fifo" >"$WORK/from-fifo" & local reader=$!
     tool validate --sha256 "$WORK/fifo" "$SRC"
@@ -84,7 +95,7 @@ case_outputs() {
     check "read-only manifest: exit status $RC, expected 1" test "$RC" -eq 1
     check "read-only manifest: the reason" has_line "$WORK/err" "$(sys_path "$WORK/ro.sha256"): exists with the read-only attribute"
     check "read-only manifest: kept" test "$(cat "$WORK/ro.sha256")" = kept
-  else
+  elif [ "$(id -u)" = 0 ]; then
     # A file the user may not write is refused (root may write any).
     mkdir -m 777 "$WORK/theirs"
     printf 'kept\n' >"$WORK/theirs/ro.sha256"
@@ -103,15 +114,7 @@ case_outputs() {
 case_image_outputs() {  # (native: the Windows build writes no images)
   tool image "$SRC" "$WORK/regular.iso"
   check "image to a regular file: exit status $RC" test "$RC" -eq 0
-  mknod "$WORK/null" c 1 3
-  mknod "$WORK/full" c 1 7
-  tool image "$SRC" "$WORK/null"
-  check "image to a null device: exit status $RC, expected 0: $(head -3 "$WORK/err")" test "$RC" -eq 0
-  check "the null device is still a device" test -c "$WORK/null"
-  tool image "$SRC" "$WORK/full"
-  check "image to a full device: exit status $RC, expected 1" test "$RC" -eq 1
-  check "image to a full device: the write error" has_line "$WORK/err" "full: No space left on device"
-  check "the full device is still a device" test -c "$WORK/full"
+  device_rows image image "$SRC" @
   mkfifo "$WORK/fifo"
   cat "$WORK/fifo" >"$WORK/from-fifo.iso" & local reader=$!
   tool image "$SRC" "$WORK/fifo"
@@ -125,6 +128,7 @@ case_image_outputs() {  # (native: the Windows build writes no images)
   check "image through a link: exit status $RC" test "$RC" -eq 0
   check "the link stays a link" test -L "$WORK/link.iso"
   check "no temporary file left" no_partial_files "$WORK"
+  [ "$(id -u)" = 0 ] || { finish "image outputs (the rows as nobody need root)"; return; }
   mkdir -m 777 "$WORK/theirs"
   printf 'kept\n' >"$WORK/theirs/ro.iso"
   chown nobody "$WORK/theirs/ro.iso"
