@@ -70,7 +70,7 @@ if $UNDER_WINE; then
   for target in NUL "$(sys_path "$WORK/out.txt")"; do
     WINEDEBUG=+relay wine cmd /c "$(sys_path "$TOOL") --plugin $(sys_path "$PLUGIN") ls $(sys_path "$TREE") > $target" \
       >/dev/null 2>"$WORK/relay"
-    thread=$(grep -a -m1 'Call KERNEL32.LoadLibrary[A-Z]*(.*vexafs_hdd' "$WORK/relay" | cut -d: -f1)
+    thread=$(grep -a -m1 'Call KERNEL32.LoadLibrary[A-Za-z]*(.*vexafs_hdd' "$WORK/relay" | cut -d: -f1)
     writes=$(grep -ac "^$thread:Call KERNEL32.WriteFile(" "$WORK/relay")
     check "ls to $target in one write (made $writes, thread ${thread:-none})" test -n "$thread" -a "$writes" -eq 1
   done

@@ -4,7 +4,9 @@
 #include <vector>
 #include <sstream>
 #include <CLI/CLI.hpp>
+#include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/commands/Commands.h"
+#include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/host/PluginLibrary.h"
 #include "tools/vexafs/output/EscapedText.h"
@@ -76,10 +78,8 @@ void AddJson(CLI::App* command, CommonOptions& options) {
   command->add_flag("--json", options.json, "JSON output: one object per entry");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  vexa::host::os::PrepareStandardStreams();
+// The command line parsed and the command run; its exit status.
+int Run(int argc, char** argv) {
   vexa::host::os::PrepareLocalZone();
   CommonOptions options;
   options.plugin = DefaultPlugin();
@@ -173,4 +173,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vexa::host::os::PrepareStandardStreams();
+  vexa::host::WatchForInterruption();
+  return vexa::host::FinishStandardOutput(Run(argc, argv));
 }

@@ -28,14 +28,9 @@ int RunCat(const CommonOptions& options, const std::string& folder, const std::s
       return 1;
     }
     if (n == 0) break;
-    if (!Write(Stream::Output, std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n)))) {
-      PrintError("cannot write to standard output");
+    // A write that fails stops the copy; the failure is reported once the command ends.
+    if (!Write(Stream::Output, std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n))))
       return 1;
-    }
-  }
-  if (!FlushOutput()) {
-    PrintError("cannot write to standard output");
-    return 1;
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/disk/FolderIdentity.h"
 #include "tools/vexafs/host/FolderCycles.h"
 #include "tools/vexafs/host/PreEpochStamps.h"
 #include "tools/vexafs/commands/Interruption.h"
@@ -189,9 +190,30 @@ class Extractor {
   std::atomic<bool> m_failed{false};
 };
 
+// Refuses a destination that would have the extract write into the tree it copies: the
+// folder itself, a folder inside it, or a folder that holds it where it holds a folder of the
+// same place (extract "a/src" into "a" while "a/src" holds "src": "a/src" would be written
+// onto itself). Prints which lies inside which and returns true.
+bool RefuseOverlap(const std::string& folder, const std::string& destination) {
+  std::string relative;
+  if (os::IsWithin(destination, folder, relative)) {
+    PrintError(destination + (relative.empty() ? ": is " + folder + " itself" : ": inside " + folder) +
+               "; the extract would write into the folder it copies");
+    return true;
+  }
+  if (os::IsWithin(folder, destination, relative) && !relative.empty() &&
+      os::KindOf(os::Join(folder, relative)) == os::Kind::Folder) {
+    PrintError(folder + ": inside " + destination + " as " + relative + ", and it holds " + relative +
+               " too; the extract would write its entries onto the folder it copies");
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunExtract(const CommonOptions& options, const std::string& folder, const std::string& destination) {
+  if (RefuseOverlap(folder, destination)) return kUsageStatus;
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   std::string error;
@@ -201,7 +223,7 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
     return 1;
   }
 
-  WatchForInterruption();
+  const StopsWhenInterrupted stops;
   Progress progress("extracted", os::StandardStreamIsTerminal(2));
   CopyLanes lanes(progress, kLanes);
   Extractor extractor(lanes, os::AbsolutePath(folder));
@@ -209,7 +231,7 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   const bool written = lanes.Finish();
   if (!walked || Interrupted()) {
     PrintError("interrupted; the file being written was removed");
-    return 130;
+    return kInterruptedStatus;
   }
   progress.Finish();
   extractor.preEpoch().Note();

@@ -1,10 +1,23 @@
 #pragma once
-// Ctrl+C and termination requests, noticed between chunks of work so that a command can
-// clean up (an extract removes its partial file) and stop.
+// Ctrl+C, termination requests and hang-ups (in the Windows build also Ctrl+Break and closing
+// the console). Every command is watched from the start. A command that notices Interrupted()
+// between chunks of work, removes what it was writing and ends with its own message holds a
+// StopsWhenInterrupted while it does so; at any other time an interruption ends the process at
+// once: the temporary files being written are removed, "interrupted" is said, status 130.
 
 namespace vexa::host {
 
+constexpr int kInterruptedStatus = 130;
+
 void WatchForInterruption();
 bool Interrupted();
+
+class StopsWhenInterrupted {
+ public:
+  StopsWhenInterrupted();
+  ~StopsWhenInterrupted();
+  StopsWhenInterrupted(const StopsWhenInterrupted&) = delete;
+  StopsWhenInterrupted& operator=(const StopsWhenInterrupted&) = delete;
+};
 
 }  // namespace vexa::host

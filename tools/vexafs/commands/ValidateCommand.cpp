@@ -103,6 +103,7 @@ std::string Summary(size_t differences, size_t unreadable) {
 }  // namespace
 
 int RunValidate(const CommonOptions& options, const std::string& folder, const std::string& manifest) {
+  if (!manifest.empty() && RefuseOutputInside(manifest, folder, "the manifest")) return kUsageStatus;
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   Print(Stream::Error, "comparing what the plug-in shows with the disk, folder by folder\n");

@@ -49,7 +49,8 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   bool Create(const DestinationFolder& folder, const std::string& name, std::string& error);
-  // The same for a path given by the user, in its existing folder.
+  // The same for a path given by the user, in its existing folder, as UserOutput.h describes:
+  // a link there is followed; a device, FIFO or console there is written in place.
   bool Create(const std::string& finalPath, std::string& error);
   bool Write(const void* data, size_t count, std::string& error);
   // Sets the modification time (seconds since 1970 UTC) when given, closes and renames
@@ -58,10 +59,15 @@ class OutputFile {
 
  private:
   void Discard();
+  // The path being written, for messages and for removal after an interruption.
+  std::string Written() const;
+  // The path messages name: the entry's final path, never its temporary.
+  std::string Named() const;
   DestinationFolder m_folder;
   intptr_t m_handle = -1;
   std::string m_temporary;  // name in m_folder, empty when there is none
-  std::string m_final;
+  std::string m_final;  // the name in m_folder, or the path given when written in place
+  bool m_inPlace = false;
 };
 
 }  // namespace vexa::host::os

@@ -17,6 +17,8 @@ enum class Kind { Missing, File, Folder, Other };
 // The absolute, normalised form of path, without a trailing separator (except at a root).
 std::string AbsolutePath(const std::string& path);
 Kind KindOf(const std::string& path);
+// Removes the file at path (a link itself, never what it leads to); false when it cannot.
+bool RemoveFile(const std::string& path);
 // folder + separator + relative ('/'-separated); folder alone when relative is empty.
 std::string Join(const std::string& folder, const std::string& relative);
 
@@ -74,6 +76,9 @@ bool StandardStreamIsTerminal(int stream);
 // console in the Windows build as UTF-16 through the console's own call, else the bytes as
 // they are; false when the stream cannot be written.
 bool WriteStandard(int stream, const char* text, size_t size, bool terminal);
+// The reason the last failed WriteStandard failed, as the C library words it ("No space left
+// on device").
+std::string LastWriteError();
 // Lets the C library load the local zone once: natively, an unset TZ makes every time
 // conversion check the zone file again, so TZ is set to what its absence means.
 void PrepareLocalZone();

@@ -21,7 +21,10 @@ class PluginLibrary {
   PluginLibrary(const PluginLibrary&) = delete;
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-  // Loads the library at path (UTF-8) and resolves the seven exports; false with error().
+  // Loads the library file at path (UTF-8; relative to the current folder, never looked up on
+  // the library search path) and resolves the seven exports; false with error(). A file that
+  // is not a regular file or whose headers do not describe a loadable library for this
+  // machine is refused before it is loaded (LibraryHeaders.h).
   bool Load(const std::string& path);
   const std::string& error() const { return m_error; }
   // Leaves the library loaded when this object goes, until the process ends.

@@ -1,7 +1,6 @@
 // image: an ISO 9660 image of the tree exactly as the host sees it through the plug-in. The
 // walk builds libisofs's tree from the host interfaces; the writer then reads each file
 // through a plug-in file handle as it reaches it.
-#include <filesystem>
 #include <memory>
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/commands/Interruption.h"
@@ -17,9 +16,6 @@ namespace vexa::host {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kInterrupted = 130;
-
 struct Library {
   Library() { ready = iso_init_with_flag(1) >= 0; }
   ~Library() {
@@ -32,38 +28,24 @@ struct ImageDeleter {
   void operator()(IsoImage* image) const { iso_image_unref(image); }
 };
 
-// True when path is folder or lies below it (both resolved through links).
-bool Inside(const std::string& path, const std::string& folder) {
-  std::error_code error;
-  const std::filesystem::path base = std::filesystem::weakly_canonical(folder, error);
-  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-  const std::string prefix = base.string();
-  const std::string text = target.string();
-  return text == prefix || (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0 &&
-                            (prefix.back() == '/' || text[prefix.size()] == '/'));
-}
-
 }  // namespace
 
 int RunImage(const CommonOptions& options, const std::string& folder, const std::string& output,
              const ImageOptions& imageOptions) {
   const std::string target = os::AbsolutePath(output);
-  if (Inside(target, folder)) {
-    PrintError(output + ": inside " + folder + "; the image would be written into the folder it shows");
-    return kUsageError;
-  }
+  if (RefuseOutputInside(output, folder, "the image")) return kUsageStatus;
   if (os::KindOf(target) == os::Kind::Folder) {
     PrintError(output + ": is a folder");
-    return kUsageError;
+    return kUsageStatus;
   }
   if (const std::string refusal = VolumeNameRefusal(imageOptions.volumeId, !imageOptions.withoutJoliet);
       !refusal.empty()) {
     PrintError("--volume-id: " + Shown(refusal));
-    return kUsageError;
+    return kUsageStatus;
   }
   if (imageOptions.md5 && imageOptions.withoutRockRidge) {
     PrintError("--md5 needs Rock Ridge: readers find the checksums through its extended attributes");
-    return kUsageError;
+    return kUsageStatus;
   }
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
@@ -89,13 +71,13 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   iso_image_set_truncate_mode(raw, 0, 255);
   iso_image_set_application_id(raw, const_cast<char*>("vexafs " VEXA_VERSION_TEXT));
 
-  WatchForInterruption();
+  const StopsWhenInterrupted stops;
   report.SetDiskRoot(os::AbsolutePath(folder));
   PreEpochStamps preEpoch(os::AbsolutePath(folder));
   ImageTree tree(raw, finder, report, preEpoch, os::AbsolutePath(folder), imageOptions.diskModes);
   if (!tree.AddRoot(session.root())) {
     PrintError("interrupted; nothing was written to " + output);
-    return kInterrupted;
+    return kInterruptedStatus;
   }
   report.StartProgress(os::StandardStreamIsTerminal(2));
   // The names the trees hold are read back where a reader can see them changed: in Joliet,
@@ -105,7 +87,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   const WriteOutcome outcome = WriteImage(raw, imageOptions, target, report, readNames ? &trees : nullptr);
   if (outcome == WriteOutcome::Interrupted) {
     PrintError("interrupted; nothing was written to " + output);
-    return kInterrupted;
+    return kInterruptedStatus;
   }
   if (outcome == WriteOutcome::Failed) {
     PrintError(output + ": not written");

@@ -1,9 +1,11 @@
 #pragma once
-// The image file: written under a temporary name beside its final name and renamed into
-// place by Commit, so that an interrupted or failed run leaves nothing under the final name
-// (destroyed without Commit, it removes the temporary file). Blocks of zeros are not written
-// but left as a hole, so a large file of zeros costs no disk space where the file system
-// keeps holes.
+// The image file, as UserOutput.h describes the outputs the user names. A regular file (or
+// nothing) at the output's path is replaced: the image is written under a temporary name
+// beside it and renamed into place by Commit, so that an interrupted or failed run leaves
+// nothing under the final name (destroyed without Commit, it removes the temporary file);
+// blocks of zeros are not written but left as a hole, so a large file of zeros costs no disk
+// space where the file system keeps holes. A device, FIFO or terminal there is written in
+// place, every byte in order.
 
 #include <cstddef>
 #include <string>
@@ -20,13 +22,15 @@ class ImageOutput {
 
   bool Create(const std::string& finalPath, std::string& error);
   bool Append(const char* data, size_t count, std::string& error);
-  // Sets the length (a trailing hole included), closes and renames into place.
+  // Sets the length (a trailing hole included), closes and renames into place; in place,
+  // waits until the data is on the device and closes.
   bool Commit(std::string& error);
   // Closes and removes the temporary file now.
   void Discard();
 
  private:
   int m_fd = -1;
+  bool m_inPlace = false;
   off_t m_length = 0;
   std::string m_temporary;
   std::string m_final;

@@ -8,7 +8,7 @@ namespace vexa::host {
 
 namespace {
 
-constexpr size_t kBlock = 2048;
+constexpr size_t kLogicalBlock = 2048;
 constexpr size_t kFirstDescriptor = 16;
 // A bound on what is kept: the folders still to be read of a tree of millions of entries fit
 // well below it.
@@ -45,11 +45,11 @@ void WrittenTrees::Advance() {
   if (!m_described && !(m_described = ReadDescriptors())) return;
   while (!m_pending.empty() && !m_failed) {
     const Folder folder = m_pending.top();  // the first in the image of those to read
-    if (uint64_t{folder.extent} * kBlock < m_base) {  // before what is kept: not the layout read here
+    if (uint64_t{folder.extent} * kLogicalBlock < m_base) {  // before what is kept: not the layout read here
       m_failed = true;
       return;
     }
-    if (uint64_t{folder.extent} * kBlock + folder.size > m_base + m_bytes.size()) return;  // not yet written
+    if (uint64_t{folder.extent} * kLogicalBlock + folder.size > m_base + m_bytes.size()) return;  // not yet written
     m_pending.pop();
     ReadFolder(folder);
   }
@@ -58,7 +58,7 @@ void WrittenTrees::Advance() {
 // Drops the bytes before the first folder still to be read (now and then, not per chunk).
 void WrittenTrees::Forget() {
   if (!m_described) return;
-  const uint64_t first = m_pending.empty() ? m_base + m_bytes.size() : uint64_t{m_pending.top().extent} * kBlock;
+  const uint64_t first = m_pending.empty() ? m_base + m_bytes.size() : uint64_t{m_pending.top().extent} * kLogicalBlock;
   const uint64_t drop = std::min<uint64_t>(first - m_base, m_bytes.size());
   if (drop < kForgetAtOnce) return;
   m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(drop));
@@ -68,8 +68,8 @@ void WrittenTrees::Forget() {
 // The primary descriptor's root and a Joliet descriptor's (escape sequence %/@, %/C or %/E).
 bool WrittenTrees::ReadDescriptors() {
   for (size_t block = kFirstDescriptor;; ++block) {
-    if ((block + 1) * kBlock > m_bytes.size()) return false;
-    const unsigned char* at = m_bytes.data() + block * kBlock;
+    if ((block + 1) * kLogicalBlock > m_bytes.size()) return false;
+    const unsigned char* at = m_bytes.data() + block * kLogicalBlock;
     if (std::memcmp(at + 1, "CD001", 5) != 0 || at[0] == 255) return true;
     const bool joliet = at[0] == 2 && at[88] == '%' && at[89] == '/' && (at[90] == '@' || at[90] == 'C' || at[90] == 'E');
     if (at[0] != 1 && !joliet) continue;
@@ -89,13 +89,13 @@ void WrittenTrees::Queue(TreeKind kind, uint32_t entry, uint32_t extent, uint64_
 
 void WrittenTrees::ReadFolder(const Folder& folder) {
   auto& tree = m_trees[static_cast<int>(folder.kind)];
-  const unsigned char* start = m_bytes.data() + (uint64_t{folder.extent} * kBlock - m_base);
+  const unsigned char* start = m_bytes.data() + (uint64_t{folder.extent} * kLogicalBlock - m_base);
   bool continuing = false;  // the record before had more extents of the same file
   for (size_t at = 0; at < folder.size;) {
     const unsigned char* record = start + at;
     const size_t length = record[0];
     if (length == 0) {  // records do not cross blocks: the rest of this block is empty
-      at = (at / kBlock + 1) * kBlock;
+      at = (at / kLogicalBlock + 1) * kLogicalBlock;
       continue;
     }
     if (length < 34 || at + length > folder.size || 33 + size_t{record[32]} > length) {

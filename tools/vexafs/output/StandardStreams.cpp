@@ -11,7 +11,7 @@ namespace vexa::host {
 
 namespace {
 
-constexpr size_t kBlock = 64 * 1024;
+constexpr size_t kOutputBlock = 64 * 1024;
 
 // The length of the part of text that ends on a whole UTF-8 sequence: a console is given whole
 // characters only, the rest waits for the next write. Bytes that cannot start or continue a
@@ -35,23 +35,29 @@ class StandardStream {
   // Appends; writes when the block is full, or (on a console) at each line end.
   bool Add(std::string_view text, bool now) {
     m_held.append(text.data(), text.size());
-    if (now || m_held.size() >= kBlock || (m_terminal && !text.empty() && text.back() == '\n')) return Flush();
+    if (now || m_held.size() >= kOutputBlock || (m_terminal && !text.empty() && text.back() == '\n')) return Flush();
     return m_ok;
   }
 
   bool Flush() {
     const size_t length = m_terminal ? WholeCharacters(m_held) : m_held.size();
     if (length > 0) {
-      if (!os::WriteStandard(m_number, m_held.data(), length, m_terminal)) m_ok = false;
+      if (!os::WriteStandard(m_number, m_held.data(), length, m_terminal) && m_ok) {
+        m_ok = false;
+        m_error = os::LastWriteError();
+      }
       m_held.erase(0, length);
     }
     return m_ok;
   }
 
+  const std::string& error() const { return m_error; }
+
  private:
   int m_number;
   bool m_terminal;
   bool m_ok = true;
+  std::string m_error;  // why the first write that failed failed
   std::string m_held;
 };
 
@@ -109,6 +115,13 @@ bool FlushOutput() {
   Streams& streams = TheStreams();
   std::lock_guard<std::mutex> lock(streams.mutex);
   return streams.output.Flush();
+}
+
+std::string OutputWriteError() {
+  Streams& streams = TheStreams();
+  std::lock_guard<std::mutex> lock(streams.mutex);
+  streams.output.Flush();
+  return streams.output.error();
 }
 
 }  // namespace vexa::host

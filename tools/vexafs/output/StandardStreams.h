@@ -7,6 +7,7 @@
 // written at once, after what standard output holds, so the two keep their order. Safe to
 // call from several threads.
 
+#include <string>
 #include <string_view>
 
 namespace vexa::host {
@@ -24,5 +25,8 @@ bool Print(Stream stream, const char* format, ...)
 // Writes what standard output holds; false when the stream cannot be written. Also run at
 // exit.
 bool FlushOutput();
+// Writes what standard output holds; then why a write to it failed ("No space left on
+// device"), empty when every write reached it.
+std::string OutputWriteError();
 
 }  // namespace vexa::host

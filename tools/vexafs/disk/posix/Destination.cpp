@@ -4,6 +4,7 @@
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/disk/posix/SystemError.h"
 #include "tools/vexafs/disk/posix/LongPath.h"
+#include "tools/vexafs/disk/Temporaries.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -108,13 +109,21 @@ bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error
 
 OutputFile::~OutputFile() { Discard(); }
 
+std::string OutputFile::Written() const { return m_inPlace ? m_final : Below(m_folder.m_path, m_temporary); }
+
+std::string OutputFile::Named() const { return m_inPlace ? m_final : Below(m_folder.m_path, m_final); }
+
 void OutputFile::Discard() {
   if (m_handle >= 0) {
     close(static_cast<int>(m_handle));
     m_handle = -1;
   }
-  if (!m_temporary.empty()) unlinkat(m_folder.m_handle->fd, m_temporary.c_str(), 0);
+  if (!m_temporary.empty()) {
+    unlinkat(m_folder.m_handle->fd, m_temporary.c_str(), 0);
+    ForgetTemporary(Written());
+  }
   m_temporary.clear();
+  m_inPlace = false;
 }
 
 bool OutputFile::Create(const DestinationFolder& folder, const std::string& name, std::string& error) {
@@ -135,15 +144,8 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   }
   m_handle = fd;
   m_temporary = temporary;
+  RememberTemporary(Written());
   return true;
-}
-
-bool OutputFile::Create(const std::string& finalPath, std::string& error) {
-  const size_t slash = finalPath.find_last_of('/');
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : finalPath.substr(0, slash);
-  DestinationFolder folder;
-  return folder.Open(parent, false, error) &&
-         Create(folder, slash == std::string::npos ? finalPath : finalPath.substr(slash + 1), error);
 }
 
 bool OutputFile::Write(const void* data, size_t count, std::string& error) {
@@ -152,7 +154,7 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
     const ssize_t n = write(static_cast<int>(m_handle), bytes, count);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = Reason(Below(m_folder.m_path, m_final));
+      error = Reason(Named());
       return false;
     }
     bytes += n;
@@ -162,10 +164,10 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
 }
 
 bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
-  const std::string shown = Below(m_folder.m_path, m_final);
+  const std::string shown = Named();
   const int fd = static_cast<int>(m_handle);
   const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified.value_or(0)), 0}};
-  if (modified && futimens(fd, times) != 0) {
+  if (modified && !m_inPlace && futimens(fd, times) != 0) {
     error = Reason(shown);
     return false;
   }
@@ -174,11 +176,13 @@ bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
     error = Reason(shown);
     return false;
   }
+  if (m_inPlace) return true;
   const int dir = m_folder.m_handle->fd;
   if (renameat(dir, m_temporary.c_str(), dir, m_final.c_str()) != 0) {
     error = Reason(Below(m_folder.m_path, m_final));
     return false;
   }
+  ForgetTemporary(shown);
   m_temporary.clear();
   return true;
 }

@@ -45,6 +45,8 @@ std::string AbsolutePath(const std::string& path) {
 
 Kind KindOf(const std::string& path) { return Describe(path).kind; }
 
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;
   struct stat info;

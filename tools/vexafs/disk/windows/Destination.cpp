@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/disk/Temporaries.h"
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
 namespace vexa::host::os {
@@ -47,22 +48,13 @@ std::wstring PathOnVolume(HANDLE handle) {
 // empty when unknown. Where the system cannot give a path that long (Wine past 260
 // characters), the object's path on its volume is put after opened's drive.
 std::wstring RealPath(HANDLE handle, const std::wstring& opened) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0 && GetLastError() == ERROR_MORE_DATA && opened.compare(0, 4, L"\\\\?\\") == 0 &&
-        opened.size() >= 6 && opened[5] == L':') {
-      const std::wstring below = PathOnVolume(handle);
-      return below.empty() ? below : opened.substr(0, 6) + below;
-    }
-    if (n == 0) return std::wstring();
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(n + 1);
+  const std::wstring path = os::RealPath(handle);
+  if (path.empty() && GetLastError() == ERROR_MORE_DATA && opened.compare(0, 4, L"\\\\?\\") == 0 &&
+      opened.size() >= 6 && opened[5] == L':') {
+    const std::wstring below = PathOnVolume(handle);
+    return below.empty() ? below : opened.substr(0, 6) + below;
   }
+  return path;
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b) {
@@ -204,24 +196,44 @@ bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error
 
 OutputFile::~OutputFile() { Discard(); }
 
+std::string OutputFile::Named() const { return m_inPlace ? m_final : Below(m_folder.m_path, m_final); }
+
+std::string OutputFile::Written() const {
+  return m_inPlace ? m_final : Narrow((m_folder.m_handle->verbatim + L"\\" + Wide(m_temporary)).c_str());
+}
+
 void OutputFile::Discard() {
   if (m_handle != -1) {
     CloseHandle(AsHandle(m_handle));
     m_handle = -1;
   }
-  if (!m_temporary.empty()) DeleteFileW((m_folder.m_handle->verbatim + L"\\" + Wide(m_temporary)).c_str());
+  if (!m_temporary.empty()) {
+    const std::string written = Written();
+    DeleteFileW(Wide(written).c_str());
+    ForgetTemporary(written);
+  }
   m_temporary.clear();
+  m_inPlace = false;
 }
 
 bool OutputFile::Create(const DestinationFolder& folder, const std::string& name, std::string& error) {
   Discard();
   m_folder = folder;
   m_final = name;
+  // A file the user marked read-only is kept, as a copy that is not told to replace such
+  // files keeps it.
+  const DWORD existing = GetFileAttributesW((folder.m_handle->verbatim + L"\\" + Wide(name)).c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (existing & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    error = Below(folder.m_path, name) + ": exists with the read-only attribute; kept, not replaced";
+    return false;
+  }
   const std::string temporary = TemporaryName(name, GetCurrentProcessId());
   const std::string shown = Below(folder.m_path, name);
   const std::wstring verbatim = folder.m_handle->verbatim + L"\\" + Wide(temporary);
   DeleteFileW(verbatim.c_str());  // a leftover, or a link planted there: the link itself goes
-  HANDLE file = CreateFileW(verbatim.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  // Shared for deletion only: an interruption removes the file while it is still open.
+  HANDLE file = CreateFileW(verbatim.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT,
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -232,6 +244,7 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   }
   m_handle = reinterpret_cast<intptr_t>(file);
   m_temporary = temporary;
+  RememberTemporary(Written());
   if (!IsWhereExpected(file, verbatim)) {
     error = shown + ": not created inside its folder";
     Discard();
@@ -240,21 +253,13 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   return true;
 }
 
-bool OutputFile::Create(const std::string& finalPath, std::string& error) {
-  const size_t slash = finalPath.find_last_of("\\/");
-  DestinationFolder folder;
-  if (slash == std::string::npos) return folder.Open(".", false, error) && Create(folder, finalPath, error);
-  const std::string parent = finalPath.substr(0, slash == 2 && finalPath[1] == ':' ? 3 : slash);
-  return folder.Open(parent, false, error) && Create(folder, finalPath.substr(slash + 1), error);
-}
-
 bool OutputFile::Write(const void* data, size_t count, std::string& error) {
   const char* bytes = static_cast<const char*>(data);
   while (count > 0) {
     const DWORD chunk = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
     DWORD written = 0;
     if (!WriteFile(AsHandle(m_handle), bytes, chunk, &written, nullptr)) {
-      error = Reason(Below(m_folder.m_path, m_final));
+      error = Reason(Named());
       return false;
     }
     bytes += written;
@@ -264,9 +269,9 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
 }
 
 bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
-  const std::string shown = Below(m_folder.m_path, m_final);
+  const std::string shown = Named();
   const FILETIME time = ToFileTime(modified.value_or(0));
-  if (modified && !SetFileTime(AsHandle(m_handle), nullptr, nullptr, &time)) {
+  if (modified && !m_inPlace && !SetFileTime(AsHandle(m_handle), nullptr, nullptr, &time)) {
     error = Reason(shown);
     return false;
   }
@@ -276,12 +281,14 @@ bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
     error = Reason(shown);
     return false;
   }
+  if (m_inPlace) return true;
   const std::wstring& folder = m_folder.m_handle->verbatim;
   if (!MoveFileExW((folder + L"\\" + Wide(m_temporary)).c_str(), (folder + L"\\" + Wide(m_final)).c_str(),
                    MOVEFILE_REPLACE_EXISTING)) {
     error = Reason(Below(m_folder.m_path, m_final));
     return false;
   }
+  ForgetTemporary(Written());
   m_temporary.clear();
   return true;
 }

@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace vexa::host::os {
 
@@ -17,13 +19,6 @@ constexpr int64_t kTicksPerSecond = 10000000LL;
 
 }  // namespace
 
-std::wstring Wide(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
-  return out;
-}
-
 std::wstring EntryPath(const std::string& path) {
   std::wstring wide = Wide(path);
   const bool drivePath = wide.size() >= 3 && wide[1] == L':' && (wide[2] == L'\\' || wide[2] == L'/');
@@ -33,25 +28,18 @@ std::wstring EntryPath(const std::string& path) {
   return L"\\\\?\\" + wide;
 }
 
-std::string Narrow(const wchar_t* wide, int length) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide, length, &out[0], n, nullptr, nullptr);
-  if (length < 0 && !out.empty()) out.pop_back();  // the terminating NUL
-  return out;
-}
-
-std::string SystemMessage(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = n > 0 ? Narrow(text, static_cast<int>(n)) : std::string();
-  if (text != nullptr) LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-    message.pop_back();
-  if (message.empty()) message = "Windows error";
-  return message + " (error " + std::to_string(code) + ")";
+std::wstring RealPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return std::wstring();
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(n + 1);
+  }
 }
 
 std::string Reason(const std::string& path) { return path + ": " + SystemMessage(GetLastError()); }
@@ -94,6 +82,8 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 Kind KindOf(const std::string& path) { return Describe(path).kind; }
+
+bool RemoveFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
 
 DiskEntry Describe(const std::string& path) {
   DiskEntry entry;

@@ -5,7 +5,9 @@
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
 #include <windows.h>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
@@ -68,6 +70,19 @@ bool WriteStandard(int stream, const char* text, size_t size, bool terminal) {
     size -= written;
   }
   return true;
+}
+
+// The system's code of the failed write, worded as the C library words its equivalent.
+std::string LastWriteError() {
+  switch (const DWORD code = GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return std::strerror(ENOSPC);
+    case ERROR_INVALID_HANDLE: return std::strerror(EBADF);
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return std::strerror(EPIPE);
+    case ERROR_SUCCESS: return std::strerror(EIO);
+    default: return SystemMessage(code);
+  }
 }
 
 }  // namespace vexa::host::os

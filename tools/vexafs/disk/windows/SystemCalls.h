@@ -17,6 +17,8 @@ std::string Narrow(const wchar_t* wide, int length = -1);
 // "path: <the system's message for GetLastError()> (error N)".
 std::string Reason(const std::string& path);
 std::string SystemMessage(DWORD code);
+// The path the system has for an open object, in verbatim form; empty when unknown.
+std::wstring RealPath(HANDLE handle);
 int64_t ToUnixSeconds(const FILETIME& time);
 FILETIME ToFileTime(int64_t seconds);
 // The system handle kept in a portable handle field.

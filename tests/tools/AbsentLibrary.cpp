@@ -1,0 +1,3 @@
+#include "tests/tools/AbsentLibrary.h"
+
+extern "C" int VexaTestAbsent() { return 1; }

@@ -1,0 +1,14 @@
+#pragma once
+// The temporary files being written (full paths), so that an interruption that ends the
+// process can remove them.
+
+#include <string>
+
+namespace vexa::host::os {
+
+void RememberTemporary(const std::string& path);
+void ForgetTemporary(const std::string& path);
+// Removes every temporary file still remembered; false when there was none.
+bool RemoveTemporaries();
+
+}  // namespace vexa::host::os

@@ -1,0 +1,25 @@
+#pragma once
+// An output file the user names (an image, a manifest), treated as cp and tar treat theirs: a
+// link there is followed to what it leads to; an existing entry that is not a regular file (a
+// device, a FIFO, a terminal or console) is opened and written in place; a regular file, or
+// nothing, is to be replaced as a whole through a temporary file beside it. An existing entry
+// the user may not write is refused with the system's reason. posix/UserOutput.cpp and
+// windows/UserOutput.cpp.
+
+#include <cstdint>
+#include <string>
+
+namespace vexa::host::os {
+
+struct UserOutput {
+  std::string path;      // where the output goes, links followed
+  intptr_t handle = -1;  // written in place: open for writing, owned by the caller
+};
+
+// Opening a FIFO waits for its reader, as cp does.
+bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& error);
+
+// The folder that holds path ("." for a bare name) and path's name in it.
+void SplitPath(const std::string& path, std::string& folder, std::string& name);
+
+}  // namespace vexa::host::os

@@ -1,0 +1,23 @@
+// OutputFile for a path the user names (UserOutput.h): written in place or replaced.
+#include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/UserOutput.h"
+
+namespace vexa::host::os {
+
+bool OutputFile::Create(const std::string& finalPath, std::string& error) {
+  UserOutput target;
+  if (!OpenUserOutput(finalPath, target, error)) return false;
+  if (target.handle != -1) {
+    Discard();
+    m_handle = target.handle;
+    m_final = finalPath;
+    m_inPlace = true;
+    return true;
+  }
+  std::string parent, name;
+  SplitPath(target.path, parent, name);
+  DestinationFolder folder;
+  return folder.Open(parent, false, error) && Create(folder, name, error);
+}
+
+}  // namespace vexa::host::os

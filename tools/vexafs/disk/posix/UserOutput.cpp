@@ -1,0 +1,72 @@
+#include "tools/vexafs/disk/UserOutput.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+#include "tools/vexafs/disk/OsAccess.h"
+
+namespace vexa::host::os {
+
+namespace {
+
+constexpr int kLinkHops = 40;  // the system's own limit
+
+std::string Reason(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+// The path that the link at path leads to ("" with errno when it cannot be read).
+std::string LinkTarget(const std::string& path) {
+  std::vector<char> target(4096);
+  for (;;) {
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < target.size()) {
+      const std::string text(target.data(), static_cast<size_t>(n));
+      if (text[0] == '/') return text;
+      return path.substr(0, path.find_last_of('/') + 1) + text;  // relative to the link's folder
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+}  // namespace
+
+bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& error) {
+  std::string path = AbsolutePath(given);
+  for (int hops = 0;; ++hops) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    errno = ELOOP;
+    const std::string target = hops < kLinkHops ? LinkTarget(path) : std::string();
+    if (target.empty()) {
+      error = Reason(given);
+      return false;
+    }
+    path = target;
+  }
+  output.path = path;
+  output.handle = -1;
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;  // made new; a missing folder is reported then
+    error = Reason(given);
+    return false;
+  }
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    close(fd);
+    return true;
+  }
+  output.handle = fd;
+  return true;
+}
+
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace vexa::host::os

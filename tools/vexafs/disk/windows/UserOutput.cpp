@@ -1,0 +1,41 @@
+#include "tools/vexafs/disk/UserOutput.h"
+
+#include "tools/vexafs/disk/windows/SystemCalls.h"
+
+namespace vexa::host::os {
+
+bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& error) {
+  // Device names ("NUL", "CON", "\\.\...") are opened as given; a path with a drive verbatim.
+  HANDLE file = CreateFileW(EntryPath(given).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  output.handle = -1;
+  if (file == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+      error = Reason(given);
+      return false;
+    }
+    output.path = given;  // made new; a missing folder is reported then
+    return true;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    output.path = given;
+    output.handle = reinterpret_cast<intptr_t>(file);
+    return true;
+  }
+  // A link followed to the file it leads to, named as the user names files ("C:\...").
+  std::wstring real = RealPath(file);
+  CloseHandle(file);
+  if (real.compare(0, 4, L"\\\\?\\") == 0 && real.size() > 6 && real[5] == L':') real.erase(0, 4);
+  output.path = real.empty() ? given : Narrow(real.c_str());
+  return true;
+}
+
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.find_last_of("\\/");
+  // A drive's root keeps its separator (C:\ and \\?\C:\ stay whole).
+  folder = slash == std::string::npos ? "." : path.substr(0, slash > 0 && path[slash - 1] == ':' ? slash + 1 : slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace vexa::host::os
