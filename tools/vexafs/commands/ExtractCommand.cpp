@@ -60,6 +60,7 @@ class Extractor {
     const size_t parentLength = m_path.size();
     IVexaFileSystemEntry* child = nullptr;
     if (folder->GetFirstChild(&child) != StatusOk) return true;
+    if (child == nullptr && depth > 1) m_cuts.Empty(depth - 1, m_path);
     while (child != nullptr) {
       if (Interrupted()) {
         folder->ReleaseChild(&child);

@@ -88,13 +88,14 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
     if (step.listing.IsFolder(step.index))
       cuts.Folder(step.depth, std::string(step.path), step.listing.IsSafe(step.index));
   };
+  const auto noteEmpty = [&cuts](std::string_view path, size_t depth) { cuts.Empty(depth, std::string(path)); };
   if (options.json) {
     JsonArrayOutput out;
     out.Add(EntryJson(root));
     TreeWalk(InfoFields::All).Walk(session.root(), [&](const WalkStep& step) {
       noteCut(step);
       out.Add(EntryJson(step.listing.Info(step.index, step.path)));
-    });
+    }, noteEmpty);
     out.Close();
     return 0;
   }
@@ -105,7 +106,7 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
     noteCut(step);
     Count(step, counts);
     branches.Print(step);
-  });
+  }, noteEmpty);
   std::printf("\n%llu folders, %llu files, %llu bytes (%s)\n",
               static_cast<unsigned long long>(counts.folders), static_cast<unsigned long long>(counts.files),
               static_cast<unsigned long long>(counts.bytes), HumanBytes(static_cast<double>(counts.bytes)).c_str());
