@@ -135,10 +135,11 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) 
   if (pattern.empty()) return FailSearch(ERROR_FILE_NOT_FOUND);
   const std::u16string folderText = whole.substr(0, split + 1);
   std::string folder;
-  if (const DWORD error = ResolvePath(folderText.c_str(), folder); error != ERROR_SUCCESS)
-    return FailSearch(error);
   struct statx folderInfo;
-  if (statx(AT_FDCWD, folder.c_str(), AT_STATX_DONT_SYNC, kEntryStatxMask, &folderInfo) != 0)
+  if (const DWORD error = ResolvePath(folderText.c_str(), folder, &folderInfo); error != ERROR_SUCCESS)
+    return FailSearch(error);
+  if (folderInfo.stx_mask == 0 &&
+      statx(AT_FDCWD, folder.c_str(), AT_STATX_DONT_SYNC, kEntryStatxMask, &folderInfo) != 0)
     return FailSearch(ERROR_PATH_NOT_FOUND);
   if (!S_ISDIR(folderInfo.stx_mode)) return FailSearch(ERROR_INVALID_NAME);  // as Wine reports it
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/posix/CaseFolding.h"
+#include "platform/posix/EntryInfo.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/WorkingDirectory.h"
@@ -73,6 +74,11 @@ std::vector<std::u16string_view> SplitComponents(std::u16string_view rest) {
 }  // namespace
 
 DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
+  return ResolvePath(path, posixPath, nullptr);
+}
+
+DWORD ResolvePath(const WCHAR* path, std::string& posixPath, struct statx* followed) {
+  if (followed != nullptr) followed->stx_mask = 0;
   posixPath.clear();
   if (path == nullptr || path[0] == 0) return ERROR_PATH_NOT_FOUND;
   std::u16string full;
@@ -97,11 +103,13 @@ DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
   }
   for (const std::string& name : names) posixPath += "/" + name;
   if (posixPath.size() >= PATH_MAX) return ERROR_FILENAME_EXCED_RANGE;
-  if (names.empty()) {
-    posixPath = "/";
-    return ERROR_SUCCESS;
+  if (names.empty()) posixPath = "/";
+  if (followed != nullptr) {
+    if (statx(AT_FDCWD, posixPath.c_str(), AT_STATX_DONT_SYNC, kEntryStatxMask, followed) == 0)
+      return ERROR_SUCCESS;
+    followed->stx_mask = 0;
   }
-  if (Exists(posixPath)) return ERROR_SUCCESS;
+  if (names.empty() || Exists(posixPath)) return ERROR_SUCCESS;
 
   // Some component is not there as given: walk it, matching each missing one by case.
   std::string resolved;

@@ -3,6 +3,8 @@
 // Drive Z: is the POSIX root "/"; no other drive exists. Names map between POSIX bytes
 // and UTF-16 so that every name round-trips (see NameMapping.cpp).
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include "platform/posix/Win32Types.h"
@@ -26,6 +28,10 @@ bool WideNameToPosix(std::u16string_view wide, std::string& bytes);
 // (ERROR_PATH_NOT_FOUND for another drive or a missing folder on the way,
 // ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE). The last component need not exist.
 DWORD ResolvePath(const WCHAR* path, std::string& posixPath);
+// The same, for callers that stat the entry next: the look-up that finds it is a statx of
+// kEntryStatxMask following links, into followed. followed->stx_mask is 0 when that statx
+// found nothing (a missing entry, a link that leads nowhere, or a name matched by case).
+DWORD ResolvePath(const WCHAR* path, std::string& posixPath, struct statx* followed);
 
 // The sector size of the volume that holds an existing POSIX path: the unit of transfers on
 // handles opened with FILE_FLAG_NO_BUFFERING, and what GetDiskFreeSpaceW reports as bytes per
