@@ -52,15 +52,14 @@ CPortableFile* CWindowsDirEntry::CreateEntryFile() {
 
 void CWindowsDirEntry::FindNextMatch() {
   bool found = false;
-  CBasicString shortName;
   while (m_more != 0 && !found) {
     int32_t creationMissing = 0;
-    m_more = FetchNext(shortName, creationMissing);
+    m_more = FetchNext(m_shortName, creationMissing);
     if (m_more == 0 || IsDotEntry(m_record.m_name)) continue;
     if ((m_record.m_attributes & m_required) != m_required) continue;
     if ((m_record.m_attributes & m_excluded) != 0) continue;
     found = true;
-    if ((m_options & DIRENTRY_SHORT_NAME_FALLBACK) != 0) ApplyShortName(shortName);
+    if ((m_options & DIRENTRY_SHORT_NAME_FALLBACK) != 0) ApplyShortName(m_shortName);
     if ((m_options & DIRENTRY_FIX_UPPERCASE) != 0) NormaliseCase(creationMissing);
   }
 }

@@ -32,4 +32,5 @@ class CWindowsDirEntry : public CDirEntry {
 
   HANDLE m_search;
   CPortableFileInfo m_record;
+  CBasicString m_shortName;  // the current entry's short name, its buffer reused by every step
 };
