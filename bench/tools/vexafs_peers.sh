@@ -59,12 +59,17 @@ make_tree() {
   done
 }
 
+# Standard output goes to /dev/null natively; under Wine to a file, as the floor walker writes
+# one (Wine takes /dev/null for a character device, to which the C runtime writes unbuffered).
+STDOUT=/dev/null
+[ -n "$RUNNER" ] && STDOUT=$WORK/stdout
+
 # measure NAME COMMAND...: wall seconds to $WORK/NAME.t, peak RSS KiB to $WORK/NAME.m.
 measure() {
   local name=$1; shift
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -f %M -o "$WORK/rss" "$@" >/dev/null 2>&1
+  /usr/bin/time -f %M -o "$WORK/rss" "$@" >"$STDOUT" 2>&1
   end=$(date +%s%N)
   echo "$(((end - start) / 1000))" >>"$WORK/$name.t"
   tail -1 "$WORK/rss" >>"$WORK/$name.m"
