@@ -7,6 +7,7 @@
 // Usage: bench_win32_floor_walker FOLDER OUTPUT; prints the number of entries.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ void ToLocal(const FILETIME& stamp, SYSTEMTIME& local) {
 
 class Walker {
  public:
-  explicit Walker(FILE* out) : m_out(out), m_name(4 * 32768) {}
+  explicit Walker(FILE* out) : m_out(out), m_name(4 * 32768), m_line(m_name.size() + 128) {}
 
   unsigned long long entries() const { return m_entries; }
 
@@ -66,18 +67,23 @@ class Walker {
                                           m_name.data(), static_cast<int>(m_name.size()), nullptr, nullptr);
     const unsigned long long size =
         (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    std::fprintf(m_out, "%llu %04u-%02u-%02u %02u:%02u:%02u %04u-%02u-%02u %02u:%02u:%02u "
+    // Formatted in memory and written with one call: the C library's formatted output to a
+    // stream would hand it over one character at a time.
+    const int length = std::snprintf(m_line.data(), m_line.size(), "%llu %04u-%02u-%02u %02u:%02u:%02u %04u-%02u-%02u %02u:%02u:%02u "
                         "%04u-%02u-%02u %02u:%02u:%02u %.*s\n",
                  size, modified.wYear, modified.wMonth, modified.wDay, modified.wHour,
                  modified.wMinute, modified.wSecond, accessed.wYear, accessed.wMonth, accessed.wDay,
                  accessed.wHour, accessed.wMinute, accessed.wSecond, created.wYear, created.wMonth,
                  created.wDay, created.wHour, created.wMinute, created.wSecond, bytes > 0 ? bytes : 0,
                  m_name.data());
+    if (length > 0)
+      std::fwrite(m_line.data(), 1, std::min(static_cast<size_t>(length), m_line.size() - 1), m_out);
   }
 
   FILE* m_out;
   unsigned long long m_entries = 0;
   std::vector<char> m_name;  // the path in UTF-8
+  std::vector<char> m_line;  // the line being written
 };
 
 }  // namespace
