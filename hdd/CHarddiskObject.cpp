@@ -68,11 +68,11 @@ const CBasicString& CHarddiskObject::FullPath() {
   return *m_fullPath;
 }
 
-bool CHarddiskObject::LeadsBackToAncestor() {
+bool CHarddiskObject::LeadsBackToAncestor(HANDLE folder) {
   if (!m_lineageKnown) {
     m_lineageKnown = true;
     FolderIdentity identity;
-    if (!ReadFolderIdentity(FullPath().GetString(), identity)) {
+    if (!ReadFolderIdentity(folder, identity)) {
       m_lineage = m_ancestors;  // nothing to compare with: its children still know the rest
     } else if (LineageHolds(m_ancestors, identity)) {
       m_leadsBack = true;

@@ -73,8 +73,9 @@ class CHarddiskObject
   void ReleaseElement(ChildMap::iterator element);
   // True when this folder is one of the folders on its way from the root (a link or junction
   // back to an ancestor, or to the root): it then lists as empty, or the tree would never end.
-  // Its identity is read on the first listing only and passed on to the children.
-  bool LeadsBackToAncestor();
+  // Its identity is read through folder, the handle its first listing is read through, and
+  // passed on to the children.
+  bool LeadsBackToAncestor(HANDLE folder);
 
   uint32_t m_lastRefreshTick;
   std::optional<CBasicString> m_ownParentPath;  // none for a child, which borrows its parent's
