@@ -109,7 +109,7 @@ int32_t CWindowsDirEntry::FetchNext(CBasicString& shortName, int32_t& creationMi
 }
 
 bool CWindowsDirEntry::NextListedEntry(WIN32_FIND_DATAW& data) {
-  constexpr DWORD kListedBytes = 64 * 1024;
+  constexpr DWORD kListedBytes = 16 * 1024;  // held per running listing: a few hundred entries
   if (m_nextListed == nullptr) {
     if (m_listed == nullptr) m_listed.reset(new uint64_t[kListedBytes / sizeof(uint64_t)]);
     if (!GetFileInformationByHandleEx(m_folderHandle, FileIdBothDirectoryInfo, m_listed.get(), kListedBytes))
