@@ -21,28 +21,25 @@ CBasicString DisplayNameFor(const CBasicString& name) {
 CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, const wchar16* parentPath)
     : m_lastRefreshTick(GetTickCount()),
       m_ownParentPath(parentPath),
-      m_parentPath(&m_ownParentPath),
+      m_parentPath(&*m_ownParentPath),
       m_displayName(DisplayNameFor(record.m_name)),
-      m_record(record),
-      m_fullPathComposed(false) {}
+      m_record(record) {}
 
 CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, CHarddiskObject& parent)
     : m_lastRefreshTick(GetTickCount()),
       m_parentPath(&parent.FullPath()),
       m_displayName(DisplayNameFor(record.m_name)),
       m_record(record),
-      m_fullPathComposed(false),
       m_ancestors(parent.m_lineage) {}
 
 CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, const wchar16* parentPath,
                                  const CBasicString& fullPath)
     : m_lastRefreshTick(GetTickCount()),
       m_ownParentPath(parentPath),
-      m_parentPath(&m_ownParentPath),
+      m_parentPath(&*m_ownParentPath),
       m_displayName(DisplayNameFor(record.m_name)),
       m_record(record),
-      m_fullPath(fullPath),
-      m_fullPathComposed(true) {}
+      m_fullPath(fullPath) {}
 
 // The full path is copied rather than composed again: a root's full path is not the join of
 // its parent path and name (a drive or share root), nor is a refreshed entry's.
@@ -50,11 +47,10 @@ CHarddiskObject::CHarddiskObject(const CHarddiskObject& source)
     : CExtensionCollector(),
       m_lastRefreshTick(source.m_lastRefreshTick),
       m_ownParentPath(*source.m_parentPath),
-      m_parentPath(&m_ownParentPath),
+      m_parentPath(&*m_ownParentPath),
       m_displayName(source.m_displayName),
       m_record(source.m_record),
       m_fullPath(source.m_fullPath),
-      m_fullPathComposed(source.m_fullPathComposed),
       m_ancestors(source.m_ancestors),
       m_lineage(source.m_lineage),
       m_lineageKnown(source.m_lineageKnown),
@@ -65,18 +61,16 @@ CHarddiskObject::~CHarddiskObject() {
 }
 
 const CBasicString& CHarddiskObject::FullPath() {
-  if (!m_fullPathComposed) {
-    m_fullPath = ComposePath(1, 2, m_parentPath->GetString(), m_record.m_name.GetString());
-    m_fullPathComposed = true;
-  }
-  return m_fullPath;
+  if (!m_fullPath)
+    m_fullPath.emplace(ComposePath(1, 2, m_parentPath->GetString(), m_record.m_name.GetString()));
+  return *m_fullPath;
 }
 
-bool CHarddiskObject::LeadsBackToAncestor() {
+bool CHarddiskObject::LeadsBackToAncestor(HANDLE folder) {
   if (!m_lineageKnown) {
     m_lineageKnown = true;
     FolderIdentity identity;
-    if (!ReadFolderIdentity(FullPath().GetString(), identity)) {
+    if (!ReadFolderIdentity(folder, identity)) {
       m_lineage = m_ancestors;  // nothing to compare with: its children still know the rest
     } else if (LineageHolds(m_ancestors, identity)) {
       m_leadsBack = true;

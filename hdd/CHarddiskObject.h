@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include "hdd/FolderIdentity.h"
 #include "hdd/CExtensionCollector.h"
 #include "contract/VexaHostInterfaces.h"
@@ -72,16 +73,16 @@ class CHarddiskObject
   void ReleaseElement(ChildMap::iterator element);
   // True when this folder is one of the folders on its way from the root (a link or junction
   // back to an ancestor, or to the root): it then lists as empty, or the tree would never end.
-  // Its identity is read on the first listing only and passed on to the children.
-  bool LeadsBackToAncestor();
+  // Its identity is read through folder, the handle its first listing is read through, and
+  // passed on to the children.
+  bool LeadsBackToAncestor(HANDLE folder);
 
   uint32_t m_lastRefreshTick;
-  CBasicString m_ownParentPath;        // empty for a child, which borrows its parent's
-  const CBasicString* m_parentPath;    // m_ownParentPath or the parent's full path
+  std::optional<CBasicString> m_ownParentPath;  // none for a child, which borrows its parent's
+  const CBasicString* m_parentPath;             // m_ownParentPath or the parent's full path
   CBasicString m_displayName;
   CPortableFileInfo m_record;
-  CBasicString m_fullPath;
-  bool m_fullPathComposed;
+  std::optional<CBasicString> m_fullPath;       // none until first used
   ChildMap m_children;
   FolderLineagePtr m_ancestors;  // the folders above this entry, up to the root
   FolderLineagePtr m_lineage;    // this folder and its ancestors: its children's ancestors

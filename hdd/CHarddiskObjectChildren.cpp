@@ -8,7 +8,7 @@
 
 #include <memory>
 #include "portable/file/CDirEntry.h"
-#include "portable/file/CPortableFile.h"
+#include "portable/file/CWindowsDirEntry.h"
 
 void CHarddiskObject::ReleaseElement(ChildMap::iterator element) {
   IVexaFileSystemEntry* child = element->first;
@@ -22,12 +22,16 @@ FSStatus CHarddiskObject::GetFirstChild(IVexaFileSystemEntry** child) {
   if (child == nullptr) return StatusInvalidArgument;
   *child = nullptr;
   if (IsFolder() == 0) return StatusNotFolder;
-  if (LeadsBackToAncestor()) return StatusOk;
-  std::unique_ptr<CDirEntry> listing;
-  {
-    const CPortableFile folder(FullPath().GetString(), PFILE_MODE_READWRITE);
-    listing.reset(folder.FindEntries(W16("*"), 0, 0, DIRENTRY_SHORT_NAME_FALLBACK));
+  // One open of the folder tells which folder it is and is then listed through: a folder that
+  // cannot be opened is one that cannot be listed, and shows as empty.
+  const HANDLE folder = OpenFolderToList(FullPath().GetString());
+  if (folder == INVALID_HANDLE_VALUE) return StatusOk;
+  if (LeadsBackToAncestor(folder)) {
+    CloseHandle(folder);
+    return StatusOk;
   }
+  std::unique_ptr<CDirEntry> listing(
+      new CWindowsDirEntry(folder, FullPath().GetString(), DIRENTRY_SHORT_NAME_FALLBACK));
   if (listing->IsValid() == 0) return StatusOk;
   std::unique_ptr<CHarddiskObject> first(new CHarddiskObject(listing->GetInfo(), *this));
   m_children.emplace(first.get(), listing.get());

@@ -5,6 +5,7 @@
 // back to one of them (a link to an ancestor, a junction loop) is known for what it is.
 #include <cstdint>
 #include <memory>
+#include "platform/Win32.h"
 #include "portable/CBasicString.h"
 
 struct FolderIdentity {
@@ -17,6 +18,13 @@ struct FolderIdentity {
 
 // The identity of the folder that path reaches; false when it cannot be opened as one.
 bool ReadFolderIdentity(const wchar16* path, FolderIdentity& identity);
+// The identity of the folder open as folder; false when it is no folder or cannot be asked.
+bool ReadFolderIdentity(HANDLE folder, FolderIdentity& identity);
+
+// The folder at path opened to be listed through its handle (FILE_LIST_DIRECTORY, any sharing
+// allowed so that no other program's open is disturbed); INVALID_HANDLE_VALUE when it cannot
+// be.
+HANDLE OpenFolderToList(const wchar16* path);
 
 // The folders on an entry's way from the root, nearest first; shared by every entry below
 // them, so that a listing adds one link and a clone copies one pointer.

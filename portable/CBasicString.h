@@ -74,24 +74,22 @@ inline T* WStrCat(T* dst, const T* src) {
 template <class T>
 class CBasicStringT {
  public:
-  CBasicStringT() { Prepare(); }
+  CBasicStringT() { Prepare(0); }
 
   // count -1: the whole C string (null gives an empty string). Exactly count characters are
   // copied otherwise, NULs included.
   CBasicStringT(const T* text, int32_t count = -1) {
-    Prepare();
     if (count == -1) count = WStrLen(text);
     if (count < 0 || text == nullptr) count = 0;
-    Reserve(count);
+    Prepare(count);
     if (count > 0) std::memcpy(m_buffer, text, static_cast<size_t>(count) * sizeof(T));
     m_length = count;
     ZeroTail();
   }
 
   CBasicStringT(const CBasicStringT& other) {
-    Prepare();
+    Prepare(other.m_length);
     m_length = other.m_length;
-    Reserve(m_length);
     std::memcpy(m_buffer, other.m_buffer, static_cast<size_t>(m_length) * sizeof(T));
     ZeroTail();
   }
@@ -118,9 +116,7 @@ class CBasicStringT {
   // nothing.
   void Reserve(int32_t count) {
     if (static_cast<int64_t>(m_capacity) >= static_cast<int64_t>(count) + 2) return;
-    const int64_t newCapacity = 2 * static_cast<int64_t>(count) + 2;
-    const int64_t bytes = newCapacity * static_cast<int64_t>(sizeof(T));
-    if (newCapacity > INT32_MAX || bytes > static_cast<int64_t>(UINT32_MAX)) throw std::bad_alloc();
+    const int32_t newCapacity = GrownCapacity(count);
     T* grown = new T[static_cast<size_t>(newCapacity)];
     std::memcpy(grown, m_buffer, static_cast<size_t>(m_capacity) * sizeof(T));
     delete[] m_buffer;
@@ -216,11 +212,24 @@ class CBasicStringT {
   }
 
  private:
-  void Prepare() {
-    m_buffer = new T[6];
+  static constexpr int32_t kInitialCapacity = 6;
+
+  // 2 * count + 2; a size that does not fit in 32 bits raises std::bad_alloc.
+  static int32_t GrownCapacity(int32_t count) {
+    const int64_t capacity = 2 * static_cast<int64_t>(count) + 2;
+    const int64_t bytes = capacity * static_cast<int64_t>(sizeof(T));
+    if (capacity > INT32_MAX || bytes > static_cast<int64_t>(UINT32_MAX)) throw std::bad_alloc();
+    return static_cast<int32_t>(capacity);
+  }
+
+  // An empty string that count characters will fit in, with the capacity that the initial
+  // one and then Reserve(count) would give, in one allocation.
+  void Prepare(int32_t count) {
+    const int32_t capacity = count + 2 <= kInitialCapacity ? kInitialCapacity : GrownCapacity(count);
+    m_buffer = new T[static_cast<size_t>(capacity)];
     m_buffer[0] = 0;
     m_buffer[1] = 0;
-    m_capacity = 6;
+    m_capacity = capacity;
     m_length = 0;
   }
 

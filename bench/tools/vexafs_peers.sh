@@ -4,12 +4,18 @@
 #   extract            cp -rL DIR DEST
 #   validate           diff -r DIR COPY        (COPY: a copy of the tree made beforehand)
 #   validate --sha256  sha256sum of every file (find -L DIR -type f -exec sha256sum {} +)
+# and, for the Windows build under Wine (VEXAFS_RUNNER set), against Windows' own floor:
+#   floor              tree against bench_win32_floor_walker (VEXAFS_FLOOR), output to a file
+#   xcopy              extract against Wine's xcopy /E /I /H /Y /Q
+# Under Wine one wineserver is kept running for the whole run (wineserver -p), so that no
+# round pays for starting it.
 # The two commands of a pair run alternately, ROUNDS times; printed per pair: the median wall
 # time of each with its spread (min-max), the median of the per-round ratios ours / peer
 # with their spread, and the peak RSS of each (the largest of the rounds).
 #
 # Usage: [VEXAFS_RUNNER=wine-runner] vexafs_peers.sh TOOL PLUGIN
-#   TREES     what to measure (default: "usr-share 1000 10000 100000"): usr-share, a number
+#   TREES     what to measure (default: "usr-share 1000 10000 100000"): usr-share, a folder
+#             given by its absolute path, a number
 #             N of files in folders of 1,000 files, or flat-N for one folder of N files
 #             (the 10^6 cases are opt-in: "1000000 flat-1000000", several GB of disk)
 #   COMMANDS  default "tree extract validate sha256"
@@ -24,6 +30,11 @@ COMMANDS=${COMMANDS:-tree extract validate sha256}
 ROUNDS=${ROUNDS:-5}
 if [ -n "${WORK:-}" ]; then mkdir -p "$WORK"; else WORK=$(mktemp -d /tmp/vexafs-peers.XXXXXX); fi
 trap 'rm -rf "$WORK"' EXIT
+if [ -n "$RUNNER" ]; then
+  "$RUNNER" cmd /c exit 0 >/dev/null 2>&1  # the prefix exists before the server is kept
+  WINEPREFIX=${WINEPREFIX:-$(pwd)/wineprefix} wineserver -p
+  trap 'WINEPREFIX=${WINEPREFIX:-$(pwd)/wineprefix} wineserver -k; rm -rf "$WORK"' EXIT
+fi
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
 
 sys_path() { if [ -n "$RUNNER" ]; then local p=${1//\//\\}; printf 'Z:%s' "$p"; else printf '%s' "$1"; fi; }
@@ -48,19 +59,24 @@ make_tree() {
   done
 }
 
+# Standard output goes to /dev/null natively; under Wine to a file, as the floor walker writes
+# one (Wine takes /dev/null for a character device, to which the C runtime writes unbuffered).
+STDOUT=/dev/null
+[ -n "$RUNNER" ] && STDOUT=$WORK/stdout
+
 # measure NAME COMMAND...: wall seconds to $WORK/NAME.t, peak RSS KiB to $WORK/NAME.m.
 measure() {
   local name=$1; shift
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -f %M -o "$WORK/rss" "$@" >/dev/null 2>&1
+  /usr/bin/time -f %M -o "$WORK/rss" "$@" >"$STDOUT" 2>&1
   end=$(date +%s%N)
   echo "$(((end - start) / 1000))" >>"$WORK/$name.t"
   tail -1 "$WORK/rss" >>"$WORK/$name.m"
 }
 
 # Between rounds: what the last run made is removed (not timed).
-reset_outputs() { rm -rf "$WORK/out" "$WORK/manifest"; }
+reset_outputs() { rm -rf "$WORK/out" "$WORK/manifest" "$WORK/floor.txt"; }
 
 # pair LABEL OURS_COMMAND -- PEER_COMMAND
 pair() {
@@ -107,6 +123,10 @@ run_tree() {
       extract) pair "extract vs cp -rL" "${OURS[@]}" extract "$(sys_path "$tree")" "$(sys_path "$WORK/out")" -- \
                  cp -rL "$tree" "$WORK/out" ;;
       validate) pair "validate vs diff -r" "${OURS[@]}" validate "$(sys_path "$tree")" -- diff -r "$tree" "$copy" ;;
+      floor) pair "tree vs the Win32 floor walker" "${OURS[@]}" tree "$(sys_path "$tree")" -- \
+               "$RUNNER" "$VEXAFS_FLOOR" "$(sys_path "$tree")" "$(sys_path "$WORK/floor.txt")" ;;
+      xcopy) pair "extract vs xcopy /E /I /H /Y /Q" "${OURS[@]}" extract "$(sys_path "$tree")" "$(sys_path "$WORK/out")" -- \
+               "$RUNNER" xcopy /E /I /H /Y /Q "$(sys_path "$tree")" "$(sys_path "$WORK/out")" ;;
       sha256) pair "validate --sha256 vs sha256sum" \
                 "${OURS[@]}" validate --sha256 "$(sys_path "$WORK/manifest")" "$(sys_path "$tree")" -- \
                 find -L "$tree" -type f -exec sha256sum {} + ;;
@@ -126,6 +146,9 @@ for tree in $TREES; do
     usr-share)
       copy_for_diff /usr/share
       run_tree "/usr/share" /usr/share "$WORK/copy" ;;
+    /*)
+      copy_for_diff "$tree"
+      run_tree "$tree" "$tree" "$WORK/copy" ;;
     flat-*)
       rm -rf "$WORK/tree"; make_tree "$WORK/tree" "${tree#flat-}" "${tree#flat-}"
       copy_for_diff "$WORK/tree"

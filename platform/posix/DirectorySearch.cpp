@@ -37,38 +37,12 @@ class SearchObject : public HandleObject {
   bool marked = false;               // entries may carry kept bits
 };
 
-bool CopyName(const std::u16string& name, WIN32_FIND_DATAW& data) {
-  if (name.size() >= MAX_PATH) return false;
-  std::memcpy(data.cFileName, name.data(), name.size() * sizeof(WCHAR));
-  data.cFileName[name.size()] = 0;
-  data.cAlternateFileName[0] = 0;
-  return true;
-}
-
-// Fills data from the entry statPath (relative to dirfd) whose own POSIX name is posixName,
-// reported as name, with its kept bits read from fullPath unless that is null. False when it
-// vanished, or is a link that leads nowhere (dangling, or to itself): Windows lists no such
-// entry, as nothing can be opened through it.
-bool Report(int dirfd, const char* statPath, const char* fullPath, std::string_view posixName,
-            const std::u16string& name, WIN32_FIND_DATAW& data) {
-  struct statx own, target;
-  bool haveTarget = false;
-  if (!StatEntry(dirfd, statPath, own, target, haveTarget)) return false;
-  if (S_ISLNK(own.stx_mode) && !haveTarget) {
-    errno = ENOENT;
-    return false;
-  }
-  const DWORD stored = fullPath != nullptr ? ReadStoredAttributes(fullPath) : 0;
-  FillFindData(own, haveTarget ? &target : nullptr, posixName, stored, data);
-  return CopyName(name, data);
-}
-
 // Reports the entry posixName of the search's folder as search.name. The bits of "." and ".."
 // are kept in the folders above, which are not marked for this one: they are always read.
 bool ReportEntry(SearchObject& search, const char* posixName, bool dots, WIN32_FIND_DATAW& data) {
   if (posixName[0] == '.' && posixName[1] == 0) {  // the folder, as read when the search began
     FillFindData(search.folderInfo, nullptr, posixName, search.folderStored, data);
-    return CopyName(search.name, data);
+    return CopyFindName(search.name, data);
   }
   const char* fullPath = nullptr;
   if (search.marked || dots) {
@@ -76,7 +50,8 @@ bool ReportEntry(SearchObject& search, const char* posixName, bool dots, WIN32_F
     search.entryPath += posixName;
     fullPath = search.entryPath.c_str();
   }
-  return Report(search.entries->Descriptor(), posixName, fullPath, posixName, search.name, data);
+  return DescribeListedEntry(search.entries->Descriptor(), posixName, fullPath, posixName,
+                             search.name, data);
 }
 
 bool NextMatch(SearchObject& search, WIN32_FIND_DATAW& data) {
@@ -108,7 +83,8 @@ HANDLE FindOne(const WCHAR* fileName, WIN32_FIND_DATAW& data) {
   }
   const std::string posixName = path.substr(path.rfind('/') + 1);
   if (posixName.empty() ||
-      !Report(AT_FDCWD, path.c_str(), path.c_str(), posixName, PosixNameToWide(posixName), data)) {
+      !DescribeListedEntry(AT_FDCWD, path.c_str(), path.c_str(), posixName,
+                           PosixNameToWide(posixName), data)) {
     SetLastError(posixName.empty() || errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrnoToWin32(errno));
     return INVALID_HANDLE_VALUE;
   }
@@ -137,10 +113,11 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) 
   if (pattern.empty()) return FailSearch(ERROR_FILE_NOT_FOUND);
   const std::u16string folderText = whole.substr(0, split + 1);
   std::string folder;
-  if (const DWORD error = ResolvePath(folderText.c_str(), folder); error != ERROR_SUCCESS)
-    return FailSearch(error);
   struct statx folderInfo;
-  if (statx(AT_FDCWD, folder.c_str(), AT_STATX_DONT_SYNC, kEntryStatxMask, &folderInfo) != 0)
+  if (const DWORD error = ResolvePath(folderText.c_str(), folder, &folderInfo); error != ERROR_SUCCESS)
+    return FailSearch(error);
+  if (folderInfo.stx_mask == 0 &&
+      statx(AT_FDCWD, folder.c_str(), AT_STATX_DONT_SYNC, kEntryStatxMask, &folderInfo) != 0)
     return FailSearch(ERROR_PATH_NOT_FOUND);
   if (!S_ISDIR(folderInfo.stx_mode)) return FailSearch(ERROR_INVALID_NAME);  // as Wine reports it
 

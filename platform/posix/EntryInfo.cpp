@@ -2,6 +2,11 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix/StoredAttributes.h"
+
 namespace vexa::posix {
 namespace {
 
@@ -54,6 +59,30 @@ void FillFindData(const struct statx& own, const struct statx* target, std::stri
   data.ftLastWriteTime = ToFileTime(effective.stx_mtime);
   data.dwReserved0 = 0;
   data.dwReserved1 = 0;
+}
+
+bool CopyFindName(const std::u16string& name, WIN32_FIND_DATAW& data) {
+  if (name.size() >= MAX_PATH) return false;
+  std::memcpy(data.cFileName, name.data(), name.size() * sizeof(WCHAR));
+  data.cFileName[name.size()] = 0;
+  data.cAlternateFileName[0] = 0;
+  return true;
+}
+
+bool DescribeListedEntry(int dirfd, const char* statPath, const char* fullPath,
+                         std::string_view posixName, const std::u16string& name,
+                         WIN32_FIND_DATAW& data, uint64_t* fileIndex) {
+  struct statx own, target;
+  bool haveTarget = false;
+  if (!StatEntry(dirfd, statPath, own, target, haveTarget)) return false;
+  if (S_ISLNK(own.stx_mode) && !haveTarget) {
+    errno = ENOENT;
+    return false;
+  }
+  const DWORD stored = fullPath != nullptr ? ReadStoredAttributes(fullPath) : 0;
+  FillFindData(own, haveTarget ? &target : nullptr, posixName, stored, data);
+  if (fileIndex != nullptr) *fileIndex = haveTarget ? target.stx_ino : own.stx_ino;
+  return CopyFindName(name, data);
 }
 
 bool StatEntry(int dirfd, const char* name, struct statx& own, struct statx& target,

@@ -3,6 +3,7 @@
 // Windows-on-Unix layers report them, its size and its three times.
 #include <sys/stat.h>
 
+#include <string>
 #include <string_view>
 
 #include "platform/posix/Win32Types.h"
@@ -11,7 +12,7 @@ namespace vexa::posix {
 
 // The statx fields a listing or an attribute query needs.
 constexpr unsigned kEntryStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME |
-                                     STATX_MTIME | STATX_BTIME;
+                                     STATX_MTIME | STATX_BTIME | STATX_INO;
 
 // The bits that an entry of type mode named name reports whatever is kept for it: archive for
 // a regular file (as Wine reports files), hidden for a name beginning with '.'.
@@ -27,6 +28,18 @@ DWORD AttributesFor(const struct statx& own, const struct statx* target, std::st
 // Fills everything of a find record but the names.
 void FillFindData(const struct statx& own, const struct statx* target, std::string_view name,
                   DWORD stored, WIN32_FIND_DATAW& data);
+
+// Puts name into data's long name, with no short name; false when it is too long for it.
+bool CopyFindName(const std::u16string& name, WIN32_FIND_DATAW& data);
+
+// A listed entry's find record, names included: the entry statPath (relative to dirfd) whose
+// own POSIX name is posixName, reported as name, with its kept bits read from fullPath unless
+// that is null; fileIndex, when given, receives the index of the file it names. False when it
+// vanished, is a link that leads nowhere (dangling, or to itself; errno ENOENT) or its name
+// is too long for the record: Windows lists no such entry, as nothing can be opened through it.
+bool DescribeListedEntry(int dirfd, const char* statPath, const char* fullPath,
+                         std::string_view posixName, const std::u16string& name,
+                         WIN32_FIND_DATAW& data, uint64_t* fileIndex = nullptr);
 
 // Stats dirfd/name without following a final symbolic link, then, for a link, its target.
 // False (errno set) when the entry itself cannot be read.

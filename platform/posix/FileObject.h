@@ -2,11 +2,14 @@
 // The object behind a file handle of the layer.
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/posix/HandleTable.h"
 
 namespace vexa::posix {
+
+struct FolderReading;  // a folder's listing read through its handle (FolderInformation.cpp)
 
 class FileObject : public HandleObject {
  public:
@@ -33,6 +36,8 @@ class FileObject : public HandleObject {
   // A regular file's size when it was opened, else -1. A read that comes back short at or
   // past it has met the end of the file, which need not be confirmed by one more read.
   off_t sizeAtOpen = -1;
+  // For a folder: where the listing read through this handle stands, once one has begun.
+  std::shared_ptr<FolderReading> reading;
 };
 
 // The file object of a handle; sets ERROR_INVALID_HANDLE and returns null when it is none.

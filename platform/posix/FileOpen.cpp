@@ -65,14 +65,23 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
     return Fail(ERROR_INVALID_PARAMETER);
   if (FailsByInjection(FaultPoint::Open)) return INVALID_HANDLE_VALUE;
   std::string path;
-  if (const DWORD error = ResolvePath(fileName, path); error != ERROR_SUCCESS) return Fail(error);
+  struct statx found;
+  if (const DWORD error = ResolvePath(fileName, path, &found); error != ERROR_SUCCESS)
+    return Fail(error);
 
   const bool deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   // Deleting on close is delete access: later opens must share deleting.
   const ShareRequest request =
       ShareRequestFor(desiredAccess | (deleteOnClose ? DELETE : 0u), shareMode);
-  struct stat existing;
-  const bool existed = stat(path.c_str(), &existing) == 0;
+  // The look-up's own statx tells what is there; only a name it did not find is stat'ed again.
+  struct stat existing {};
+  bool existed = found.stx_mask != 0;
+  if (existed) {
+    existing.st_mode = found.stx_mode;
+    existing.st_size = static_cast<off_t>(found.stx_size);
+  } else {
+    existed = stat(path.c_str(), &existing) == 0;
+  }
   if (HasTrailingSeparator(fileName) && !(existed && S_ISDIR(existing.st_mode)))
     return Fail(ERROR_INVALID_NAME);
   int extraFlags = 0;

@@ -5,14 +5,26 @@
 
 namespace vexa::posix {
 
-FolderEntries::FolderEntries(int fd) : m_fd(fd), m_buffer(new char[kBufferSize]) {}
+FolderEntries::FolderEntries(int fd, bool owns) : m_fd(fd), m_owns(owns), m_buffer(new char[kBufferSize]) {}
 
-FolderEntries::~FolderEntries() { close(m_fd); }
+FolderEntries::~FolderEntries() {
+  if (m_owns) close(m_fd);
+}
+
+bool FolderEntries::Rewind() {
+  m_at = m_end = 0;
+  m_ended = false;
+  return lseek(m_fd, 0, SEEK_SET) == 0;
+}
 
 const char* FolderEntries::Next() {
   if (m_at >= m_end) {
+    if (m_ended) return nullptr;
     const ssize_t got = getdents64(m_fd, m_buffer.get(), kBufferSize);
-    if (got <= 0) return nullptr;
+    if (got <= 0) {
+      m_ended = true;  // asked again, the folder would only say so once more
+      return nullptr;
+    }
     m_at = 0;
     m_end = static_cast<size_t>(got);
   }

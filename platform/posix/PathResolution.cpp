@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/posix/CaseFolding.h"
+#include "platform/posix/EntryInfo.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PathAnchors.h"
 #include "platform/posix/PosixPath.h"
@@ -89,6 +90,11 @@ DWORD Resolved(const PiecewisePath& path, std::string& posixPath) {
 }  // namespace
 
 DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
+  return ResolvePath(path, posixPath, nullptr);
+}
+
+DWORD ResolvePath(const WCHAR* path, std::string& posixPath, struct statx* followed) {
+  if (followed != nullptr) followed->stx_mask = 0;
   posixPath.clear();
   if (path == nullptr || path[0] == 0) return ERROR_PATH_NOT_FOUND;
   std::u16string full;
@@ -115,12 +121,22 @@ DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
   }
   if (names.empty()) {
     posixPath = "/";
+    if (followed != nullptr && statx(AT_FDCWD, "/", AT_STATX_DONT_SYNC, kEntryStatxMask, followed) != 0)
+      followed->stx_mask = 0;
     return ERROR_SUCCESS;
   }
   PiecewisePath whole;
   bool built = true;
   for (size_t k = 0; k < names.size() && built; ++k) built = whole.Append(names[k]);
-  if (built && Exists(whole.Path())) return Resolved(whole, posixPath);
+  if (built) {
+    // The statx that finds the path also describes it, so that no caller stats it again.
+    if (followed != nullptr) {
+      if (statx(AT_FDCWD, whole.Path().c_str(), AT_STATX_DONT_SYNC, kEntryStatxMask, followed) == 0)
+        return Resolved(whole, posixPath);
+      followed->stx_mask = 0;
+    }
+    if (Exists(whole.Path())) return Resolved(whole, posixPath);
+  }
 
   // Some component is not there as given: walk it, matching each missing one by case.
   PiecewisePath resolved;

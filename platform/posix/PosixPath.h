@@ -3,6 +3,8 @@
 // Drive Z: is the POSIX root "/"; no other drive exists. Names map between POSIX bytes
 // and UTF-16 so that every name round-trips (see NameMapping.cpp).
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include "platform/posix/Win32Types.h"
@@ -28,6 +30,10 @@ bool WideNameToPosix(std::u16string_view wide, std::string& bytes);
 // A path too long for one system call comes back standing on an anchor (PathAnchors.h),
 // valid for this thread's next calls; an object that keeps it takes KeepPathAnchor.
 DWORD ResolvePath(const WCHAR* path, std::string& posixPath);
+// The same, for callers that stat the entry next: the look-up that finds it is a statx of
+// kEntryStatxMask following links, into followed. followed->stx_mask is 0 when that statx
+// found nothing (a missing entry, a link that leads nowhere, or a name matched by case).
+DWORD ResolvePath(const WCHAR* path, std::string& posixPath, struct statx* followed);
 
 // The last component of a POSIX path (all of it when it holds no '/').
 inline std::string_view LastComponent(const std::string& path) {

@@ -17,6 +17,8 @@ BOOL WINAPI SetEndOfFile(HANDLE file);
 BOOL WINAPI CloseHandle(HANDLE object);
 DWORD WINAPI GetFileType(HANDLE file);
 BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
+BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informationClass,
+                                         LPVOID information, DWORD bufferSize);
 
 BOOL WINAPI DeleteFileW(LPCWSTR fileName);
 DWORD WINAPI GetFileAttributesW(LPCWSTR fileName);

@@ -139,6 +139,32 @@ struct BY_HANDLE_FILE_INFORMATION {
 };
 typedef BY_HANDLE_FILE_INFORMATION* LPBY_HANDLE_FILE_INFORMATION;
 
+// What GetFileInformationByHandleEx reads; of its classes the layer has the folder listing.
+enum FILE_INFO_BY_HANDLE_CLASS {
+  FileIdBothDirectoryInfo = 10,
+  FileIdBothDirectoryRestartInfo = 11,
+};
+
+// One entry of a folder listing read through the folder's handle; entries follow each other
+// NextEntryOffset bytes apart (0 for the last one of a call).
+struct FILE_ID_BOTH_DIR_INFO {
+  DWORD NextEntryOffset;
+  DWORD FileIndex;
+  LARGE_INTEGER CreationTime;
+  LARGE_INTEGER LastAccessTime;
+  LARGE_INTEGER LastWriteTime;
+  LARGE_INTEGER ChangeTime;
+  LARGE_INTEGER EndOfFile;
+  LARGE_INTEGER AllocationSize;
+  DWORD FileAttributes;
+  DWORD FileNameLength;  // in bytes, without a NUL
+  DWORD EaSize;
+  char ShortNameLength;  // in bytes
+  WCHAR ShortName[12];
+  LARGE_INTEGER FileId;
+  WCHAR FileName[1];
+};
+
 // Access rights, sharing, dispositions, flags and attributes.
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
@@ -146,6 +172,7 @@ typedef BY_HANDLE_FILE_INFORMATION* LPBY_HANDLE_FILE_INFORMATION;
 #define GENERIC_ALL 0x10000000u
 #define DELETE 0x00010000u
 #define FILE_READ_DATA 0x00000001u
+#define FILE_LIST_DIRECTORY 0x00000001u
 #define FILE_WRITE_DATA 0x00000002u
 #define FILE_APPEND_DATA 0x00000004u
 #define FILE_EXECUTE 0x00000020u
@@ -201,6 +228,7 @@ typedef BY_HANDLE_FILE_INFORMATION* LPBY_HANDLE_FILE_INFORMATION;
 #define ERROR_CURRENT_DIRECTORY 16L
 #define ERROR_NOT_SAME_DEVICE 17L
 #define ERROR_NO_MORE_FILES 18L
+#define ERROR_MORE_DATA 234L
 #define ERROR_WRITE_PROTECT 19L
 #define ERROR_NOT_READY 21L
 #define ERROR_SEEK 25L

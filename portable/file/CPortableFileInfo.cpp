@@ -2,9 +2,16 @@
 
 CPortableFileInfo::CPortableFileInfo() : m_attributes(0), m_size(0), m_valid(0) {}
 
-CPortableFileInfo::CPortableFileInfo(const CPortableFileInfo& other) : CPortableFileInfo() {
-  *this = other;
-}
+// Member by member, the same fields as an assignment to a default record gives, with each
+// buffer made once at its size.
+CPortableFileInfo::CPortableFileInfo(const CPortableFileInfo& other)
+    : m_name(other.m_name),
+      m_attributes(other.m_attributes),
+      m_creationTime(other.m_creationTime),
+      m_lastAccessTime(other.m_lastAccessTime),
+      m_lastWriteTime(other.m_lastWriteTime),
+      m_size(other.m_size),
+      m_valid(other.m_valid) {}
 
 CPortableFileInfo& CPortableFileInfo::operator=(const CPortableFileInfo& other) {
   if (&other == this) return *this;

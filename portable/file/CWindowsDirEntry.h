@@ -2,6 +2,7 @@
 // Directory enumeration on the Win32 directory search: one search step per entry, the record
 // filled from what the step reports, no further system call unless an option needs one.
 
+#include <memory>
 #include "platform/Win32.h"
 #include "portable/file/CDirEntry.h"
 
@@ -11,6 +12,11 @@ class CWindowsDirEntry : public CDirEntry {
   // or IsValid() is 0.
   CWindowsDirEntry(const wchar16* folder, const wchar16* pattern, uint32_t required,
                    uint32_t excluded, uint32_t options);
+  // Lists every entry of the folder open as folderHandle (opened with FILE_LIST_DIRECTORY; the
+  // enumerator takes it over and closes it), whose path is folder, through the handle rather
+  // than a search of the path: the open that tells which folder it is serves its listing too.
+  // Starts at once, as the constructor above with the pattern "*" and no masks.
+  CWindowsDirEntry(HANDLE folderHandle, const wchar16* folder, uint32_t options);
   // An enumerator without a search and without entries.
   CWindowsDirEntry();
   ~CWindowsDirEntry() override;
@@ -24,6 +30,9 @@ class CWindowsDirEntry : public CDirEntry {
  private:
   // One search step into the record; returns nonzero when it found an entry.
   int32_t FetchNext(CBasicString& shortName, int32_t& creationMissing);
+  // The next entry of the listing through m_folder's handle, as a search step reports it;
+  // false at the end of the folder or when it cannot be read further.
+  bool NextListedEntry(WIN32_FIND_DATAW& data);
   void ApplyShortName(const CBasicString& shortName);
   void NormaliseCase(int32_t force);
   // True when the system cannot resolve the entry by this name (not found, invalid name);
@@ -31,5 +40,9 @@ class CWindowsDirEntry : public CDirEntry {
   bool IsInaccessible(const CBasicString& name) const;
 
   HANDLE m_search;
+  HANDLE m_folderHandle = INVALID_HANDLE_VALUE;  // the listed folder's, for a listing through it
+  std::unique_ptr<uint64_t[]> m_listed;          // its entries as the last read gave them
+  const unsigned char* m_nextListed = nullptr;   // the next of them, null when all are taken
   CPortableFileInfo m_record;
+  CBasicString m_shortName;  // the current entry's short name, its buffer reused by every step
 };

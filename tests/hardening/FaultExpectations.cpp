@@ -70,11 +70,13 @@ std::string ExplainFaultedWalk(const FaultKind& kind, DWORD error, const WalkRec
   };
   switch (kind.point) {
     case FaultPoint::Open:
-      // An open that learns which folder a folder entry is: without it the folder lists as
-      // before, and nothing is retried.
+      // The open of a folder that is then listed through it: without it the folder lists as
+      // empty, as when its listing fails at the first step, and nothing is retried.
       if (faulted.failures.empty()) {
-        if (faulted.events != clean.events) return "the walk differs after a failed folder open";
-        return callsBeyondClean(0);
+        if (calls.faulted > calls.clean) return callsBeyondClean(0);
+        return IsAtMostOneListingCutShort(clean.events, faulted.events)
+                   ? std::string()
+                   : "a failed folder open may only end one listing early";
       }
       [[fallthrough]];
     case FaultPoint::Read:

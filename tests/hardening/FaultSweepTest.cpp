@@ -76,9 +76,9 @@ TEST_F(FaultSweep, EverySingleFaultGivesItsStatusAndTheObjectsRecover) {
   vexa::posix::ResetCallCounts();
   const WalkRecord clean = WalkTree(m_mounted.root(), m_options);
   ASSERT_EQ(CompareWalkWithDisk(clean, m_disk), "");
-  // Each folder below the root is opened once, without access, to learn which folder it is;
-  // an open that fails there leaves the host's view as it was.
-  const unsigned identityOpens = static_cast<unsigned>(m_disk.folders.size() - 1);
+  // Each folder, the root too, is opened once to learn which folder it is and to be listed;
+  // the host sees no failure when that open fails, only the folder as empty.
+  const unsigned folderOpens = static_cast<unsigned>(m_disk.folders.size());
   unsigned silentOpens = 0;
   std::vector<unsigned> calls;
   for (const FaultKind& kind : FaultKinds()) calls.push_back(vexa::posix::CountedCalls(kind.point));
@@ -110,7 +110,7 @@ TEST_F(FaultSweep, EverySingleFaultGivesItsStatusAndTheObjectsRecover) {
       }
     }
   }
-  EXPECT_EQ(silentOpens, identityOpens * FaultKinds().front().errors.size()) << "opens whose failure the host does not see";
+  EXPECT_EQ(silentOpens, folderOpens * FaultKinds().front().errors.size()) << "opens whose failure the host does not see";
   std::cout << "fault injection: " << cases << " cases, one fault each; calls of a clean walk:";
   for (size_t k = 0; k < FaultKinds().size(); ++k) std::cout << " " << FaultKinds()[k].name << " " << calls[k];
   std::cout << std::endl;

@@ -84,8 +84,10 @@ class Extractor {
     const size_t parentLength = m_path.size();
     IVexaFileSystemEntry* child = nullptr;
     if (folder->GetFirstChild(&child) != StatusOk) return true;
-    if (child == nullptr)
+    if (child == nullptr) {
+      if (depth > 1) m_cuts.Empty(depth - 1, m_path);
       if (const std::optional<std::string> unlisted = UnlistedFolder(m_diskRoot, m_path)) Fail(*unlisted);
+    }
     while (child != nullptr) {
       if (Interrupted()) {
         folder->ReleaseChild(&child);

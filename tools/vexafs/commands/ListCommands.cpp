@@ -99,19 +99,18 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
   const std::string diskRoot = os::AbsolutePath(folder);
   CutFolderNotes cuts(diskRoot);
   bool unlisted = false;
-  const auto walk = [&](InfoFields fields) {
-    TreeWalk walk(fields);
-    walk.OnEmptyFolder([&](const std::string& path) {
-      if (const std::optional<std::string> line = UnlistedFolder(diskRoot, path)) {
-        PrintError(*line);
-        unlisted = true;
-      }
-    });
-    return walk;
-  };
   const auto noteCut = [&cuts](const WalkStep& step) {
     if (step.listing.IsFolder(step.index))
       cuts.Folder(step.depth, std::string(step.path), step.listing.IsSafe(step.index));
+  };
+  // A folder the plug-in shows empty: noted when it is one of its ancestors, named when the
+  // disk cannot list it.
+  const auto noteEmpty = [&](std::string_view path, size_t depth) {
+    if (depth > 0) cuts.Empty(depth, std::string(path));
+    if (const std::optional<std::string> line = UnlistedFolder(diskRoot, std::string(path))) {
+      PrintError(*line);
+      unlisted = true;
+    }
   };
   if (options.json) {
     // Only the JSON form shows times, so only it notes stamps the host cannot hold.
@@ -119,12 +118,12 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
     preEpoch.Check(root.modified, root.path);
     JsonArrayOutput out;
     out.Add(EntryJson(root));
-    walk(InfoFields::All).Walk(session.root(), [&](const WalkStep& step) {
+    TreeWalk(InfoFields::All).Walk(session.root(), [&](const WalkStep& step) {
       noteCut(step);
       const EntryInfo info = step.listing.Info(step.index, step.path);
       preEpoch.Check(info.modified, info.path);
       out.Add(EntryJson(info));
-    });
+    }, noteEmpty);
     out.Close();
     preEpoch.Note();
     return unlisted ? 1 : 0;
@@ -132,11 +131,11 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
   TreeCounts counts;
   BranchPrinter branches;
   Print(Stream::Output, "%s\n", Shown(root.name).c_str());
-  walk(InfoFields::Size).Walk(session.root(), [&](const WalkStep& step) {
+  TreeWalk(InfoFields::Size).Walk(session.root(), [&](const WalkStep& step) {
     noteCut(step);
     Count(step, counts);
     branches.Print(step);
-  });
+  }, noteEmpty);
   Print(Stream::Output, "\n%s, %s, %s (%s)\n", Counted(counts.folders, "folder", "folders").c_str(),
         Counted(counts.files, "file", "files").c_str(), Counted(counts.bytes, "byte", "bytes").c_str(),
         HumanBytes(static_cast<double>(counts.bytes)).c_str());

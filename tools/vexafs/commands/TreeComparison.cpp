@@ -104,7 +104,7 @@ void TreeComparison::Compare(IVexaFileSystemEntry* root, const std::string& disk
     return;
   }
   CompareTime(modified, disk);
-  m_cycles.Enter(diskPath, m_path);
+  m_cycles.Enter(diskPath, m_path, disk.identity);
   CompareFolder(root, diskPath, 0);
   m_cycles.Leave();
 }
@@ -127,7 +127,8 @@ void TreeComparison::CompareFolder(IVexaFileSystemEntry* folder, const std::stri
     level.done[i] = true;
     EnterChild(parentLength, listing.Name(i));
     const std::string childDisk = os::Join(diskPath, std::string(listing.Name(i)));
-    if (CompareEntry(listing, i, os::Describe(childDisk))) CompareSubfolder(listing, i, childDisk, depth);
+    const os::DiskEntry disk = os::Describe(childDisk);
+    if (CompareEntry(listing, i, disk)) CompareSubfolder(listing, i, childDisk, disk.identity, depth);
   }
   m_path.resize(parentLength);
   if (listing.filesCloned())
@@ -179,9 +180,11 @@ void TreeComparison::CompareListedFiles(IVexaFileSystemEntry* folder, Level& lev
 }
 
 void TreeComparison::CompareSubfolder(const FolderListing& listing, size_t i, const std::string& diskPath,
-                                      size_t depth) {
+                                      const std::optional<os::FolderIdentity>& identity, size_t depth) {
   IVexaFileSystemEntry* folder = listing.Entry(i);
-  if (const std::optional<std::string> ancestor = m_cycles.Enter(diskPath, m_path)) {
+  m_cycles.Enter(diskPath, m_path, identity);
+  if (const std::optional<std::string> ancestor = m_cycles.SameAsAncestor()) {
+    m_cycles.Leave();
     NoteCut(m_path, *ancestor);
     IVexaFileSystemEntry* child = nullptr;
     if (folder->GetFirstChild(&child) == StatusOk && child != nullptr) {

@@ -12,6 +12,7 @@
 // (FIFOs, sockets, devices) are never opened on disk, so nothing blocks.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "tools/vexafs/disk/FileContent.h"
@@ -67,7 +68,10 @@ class TreeComparison {
   // Kind and time of child i against the disk; false when it cannot be compared further.
   bool CompareEntry(const FolderListing& listing, size_t i, const os::DiskEntry& disk);
   // Child i, a folder that agrees with the disk: compared below unless it is cut.
-  void CompareSubfolder(const FolderListing& listing, size_t i, const std::string& diskPath, size_t depth);
+  // Every folder is checked, not only those the plug-in shows empty, so that a plug-in that
+  // follows a loop is caught; natively the identity comes with the folder's description.
+  void CompareSubfolder(const FolderListing& listing, size_t i, const std::string& diskPath,
+                        const std::optional<os::FolderIdentity>& identity, size_t depth);
   void CompareFile(IVexaFileSystemEntry* entry, const FolderListing& listing, size_t i, const std::string& diskPath);
   void CompareSpecial(const FolderListing& listing, size_t i, const os::DiskEntry& disk);
   void CompareTime(const EntryTime& time, const os::DiskEntry& disk);

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "tools/vexafs/disk/FolderIdentity.h"
 
 namespace vexa::host::os {
 
@@ -27,6 +29,9 @@ struct DiskEntry {
   Kind kind = Kind::Other;
   uint64_t size = 0;
   int64_t modified = 0;  // seconds since 1970-01-01 00:00:00 UTC, rounded down
+  // Which file it is, where the description tells it at no cost (natively); otherwise not
+  // known, and IdentityOf reads it.
+  std::optional<FolderIdentity> identity;
 };
 
 // The kind, size and modification time of one path (kind Missing when it cannot be read).

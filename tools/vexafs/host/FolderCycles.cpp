@@ -6,14 +6,33 @@
 
 namespace vexa::host {
 
-std::optional<std::string> FolderCycles::Enter(const std::string& diskPath, const std::string& path) {
+void FolderCycles::Enter(const std::string& diskPath, const std::string& path,
+                         const std::optional<os::FolderIdentity>& known) {
   Ancestor self;
+  self.diskPath = diskPath;
   self.path = path;
-  self.known = os::IdentityOf(diskPath, self.identity);
-  if (self.known)
-    for (const Ancestor& ancestor : m_ancestors)
-      if (ancestor.known && ancestor.identity == self.identity) return ancestor.path;
+  if (known) {
+    self.identity = known;
+    self.asked = true;
+  }
   m_ancestors.push_back(std::move(self));
+}
+
+const std::optional<os::FolderIdentity>& FolderCycles::IdentityOf(Ancestor& folder) {
+  if (!folder.asked) {
+    folder.asked = true;
+    os::FolderIdentity identity;
+    if (os::IdentityOf(folder.diskPath, identity)) folder.identity = identity;
+  }
+  return folder.identity;
+}
+
+std::optional<std::string> FolderCycles::SameAsAncestor() {
+  if (m_ancestors.empty()) return std::nullopt;
+  const std::optional<os::FolderIdentity> self = IdentityOf(m_ancestors.back());
+  if (!self) return std::nullopt;
+  for (size_t i = 0; i + 1 < m_ancestors.size(); ++i)
+    if (IdentityOf(m_ancestors[i]) == self) return m_ancestors[i].path;
   return std::nullopt;
 }
 
@@ -32,20 +51,22 @@ CutFolderNotes::CutFolderNotes(const std::string& diskRoot) : m_diskRoot(diskRoo
   m_cycles.Enter(diskRoot, std::string());
 }
 
-bool CutFolderNotes::Folder(size_t depth, const std::string& path, bool onDisk) {
-  if (m_skipBelow != 0 && depth > m_skipBelow) return false;
+void CutFolderNotes::Folder(size_t depth, const std::string& path, bool onDisk) {
+  if (m_skipBelow != 0 && depth > m_skipBelow) return;
   m_skipBelow = 0;
   m_cycles.LeaveTo(depth);  // the root and the folder's ancestors stay
   if (!onDisk) {
     m_skipBelow = depth;
-    return false;
+    return;
   }
-  if (const std::optional<std::string> ancestor = m_cycles.Enter(os::Join(m_diskRoot, path), path)) {
-    NoteCut(path, *ancestor);
-    m_skipBelow = depth;
-    return true;
-  }
-  return false;
+  m_cycles.Enter(os::Join(m_diskRoot, path), path);
+}
+
+bool CutFolderNotes::Empty(size_t depth, const std::string& path) {
+  if (m_skipBelow != 0 && depth >= m_skipBelow) return false;
+  const std::optional<std::string> ancestor = m_cycles.SameAsAncestor();
+  if (ancestor) NoteCut(path, *ancestor);
+  return ancestor.has_value();
 }
 
 }  // namespace vexa::host

@@ -25,19 +25,19 @@ class TreeWalk {
  public:
   explicit TreeWalk(InfoFields fields) : m_fields(fields) {}
 
-  // Calls visit for every entry below root (not for root itself).
-  void Walk(IVexaFileSystemEntry* root, const std::function<void(const WalkStep&)>& visit);
-  // Calls empty with the path of each folder the plug-in shows empty (the root's: empty),
-  // after the folder's own step.
-  void OnEmptyFolder(std::function<void(const std::string& path)> empty) { m_empty = std::move(empty); }
+  // Calls visit for every entry below root (not for root itself), and empty, when given, with
+  // the path and depth of each folder that the plug-in lists without children (the root: "",
+  // 0), right after visit of that folder.
+  void Walk(IVexaFileSystemEntry* root, const std::function<void(const WalkStep&)>& visit,
+            const std::function<void(std::string_view path, size_t depth)>& empty = nullptr);
 
  private:
   void WalkFolder(IVexaFileSystemEntry* folder, size_t depth, const std::function<void(const WalkStep&)>& visit);
 
   InfoFields m_fields;
+  std::function<void(std::string_view, size_t)> m_empty;
   std::vector<std::unique_ptr<FolderListing>> m_levels;  // [depth - 1]
   std::string m_path;
-  std::function<void(const std::string&)> m_empty;
 };
 
 }  // namespace vexa::host

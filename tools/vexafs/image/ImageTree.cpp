@@ -32,7 +32,6 @@ bool ImageTree::AddRoot(IVexaFileSystemEntry* root) {
   IsoDir* top = iso_image_get_root(m_image);
   Stamp(reinterpret_cast<IsoNode*>(top), info);
   m_walked.entries.push_back(WalkedEntry{0, std::string(), true, false});
-  NoteLostLinks(m_diskRoot, std::string(), m_report);
   return AddChildren(root, std::string(), top, 1, 0);
 }
 
@@ -41,6 +40,10 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
   const uint32_t number = m_finder.AddFolder(OwnedEntry(folder->Clone()));
   std::vector<Child> children;
   if (!ReadChildren(folder, path, children)) return false;
+  // A folder the plug-in shows empty may be one of its ancestors: noted, and its links are
+  // those already noted there.
+  const bool cut = children.empty() && depth > 1 && m_cuts.Empty(depth - 1, path);
+  if (!cut) NoteLostLinks(os::Join(m_diskRoot, path), path, m_report);
   const int listed = children.empty() ? 0 : static_cast<int>(children.back().index) + 1;  // refused ones too
   // libisofs keeps a folder's entries in a list sorted by name and seeks each new entry's
   // place from the front: added from the last name back, each goes in at the front at once
@@ -62,8 +65,7 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
   }
   for (Child& child : children) {
     if (child.dir == nullptr) continue;
-    const bool cut = m_cuts.Folder(depth, child.info.path, true);
-    if (!cut) NoteLostLinks(os::Join(m_diskRoot, child.info.path), child.info.path, m_report);
+    m_cuts.Folder(depth, child.info.path, true);
     if (!AddChildren(child.folder.get(), child.info.path, child.dir, depth + 1, child.entry)) return false;
     child.folder.reset();
   }

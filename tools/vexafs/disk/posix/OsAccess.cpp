@@ -58,6 +58,7 @@ DiskEntry Describe(const std::string& path) {
   entry.kind = KindOfMode(info.st_mode);
   entry.size = static_cast<uint64_t>(info.st_size);
   entry.modified = static_cast<int64_t>(info.st_mtim.tv_sec);
+  entry.identity = FolderIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
   return entry;
 }
 
