@@ -65,6 +65,8 @@ stage "native tests under ThreadSanitizer"
 # randomisation of newer kernels, so the tests run without randomisation where that is allowed.
 fixed=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" -R); fi
-"${fixed[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs"
+# It also waits a second at every exit while another thread lives (the tool's interrupt
+# watcher does): not needed here, and it would cost a second per run of the tool.
+TSAN_OPTIONS=atexit_sleep_ms=0 "${fixed[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 stage ""
 printf '== all tests passed in %d s\n' $((SECONDS - started))
