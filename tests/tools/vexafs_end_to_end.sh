@@ -521,6 +521,8 @@ FAULT_CASES=(
   "time|docs/deep|docs/deep: modification time differs"
   "name|docs/empty.txt|docs/empty.txt~: a file shown by the plug-in but not on disk"
   "short|bin/odd.bin|bin/odd.bin: the plug-in's content ends at byte 4096, the disk's goes on"
+  "content|bin/big.bin|bin/big.bin: contents differ at byte 0"
+  "short|bin/big.bin|bin/big.bin: the plug-in's content ends at byte 3145732, the disk's goes on"
   "open|bin/big.bin|bin/big.bin: cannot open through the plug-in: status 3 (failed)"
   "read|bin/big.bin|bin/big.bin: read through the plug-in failed at byte 0: status 11 (sharing violation)"
 )
@@ -543,6 +545,15 @@ test_plugin_faults() {
   VEXAFS_REFERENCE_FAULTS="open=bin/big.bin" vexafs validate --json "$(sys_path "$tree")" >"$WORK/out.json" 2>/dev/null
   expect_jq "--json carries status and meaning" \
     '.[0] | .path == "bin/big.bin" and .status == 3 and .meaning == "failed"' "$WORK/out.json"
+  # A large file's content is compared while the walk goes on; its report keeps its place.
+  VEXAFS_REFERENCE_FAULTS="content=bin/big.bin,short=bin/odd.bin,size=docs/readme.txt" \
+    vexafs validate "$(sys_path "$tree")" >"$WORK/out" 2>/dev/null
+  expect_rc "faults in a large and a small file" $? 1
+  printf '%s\n' "bin/big.bin: contents differ at byte 0" \
+    "bin/odd.bin: the plug-in's content ends at byte 4096, the disk's goes on" \
+    "docs/readme.txt: size differs (plug-in: 7; disk: 6)" \
+    "3 differences" >"$WORK/expected"
+  expect_same "faults in a large and a small file, in name order" "$WORK/expected" "$WORK/out"
   finish "validate reports each kind of plug-in fault with its status"
 }
 
