@@ -485,6 +485,17 @@ test_share_root() {
   finish "a share root and a folder below it are shown, read and validated through the share's name"
 }
 
+# expect_faults_reported NAME TREE FAULTS LINE...: validate of TREE with the reference plug-in's
+# FAULTS fails and prints exactly the LINEs, in that order.
+expect_faults_reported() {
+  local name=$1 tree=$2 faults=$3
+  shift 3
+  VEXAFS_REFERENCE_FAULTS="$faults" vexafs validate "$(sys_path "$tree")" >"$WORK/out" 2>/dev/null
+  expect_rc "$name" $? 1
+  printf '%s\n' "$@" >"$WORK/expected"
+  expect_same "$name, in name order" "$WORK/expected" "$WORK/out"
+}
+
 # A folder of more files than validate keeps clones of (it lists such a folder through the
 # plug-in a second time to open its files), and a manifest of many write blocks.
 test_big_folder() {
@@ -499,16 +510,14 @@ test_big_folder() {
   expect "sha256sum -c accepts the big manifest" bash -c "cd '$tree' && sha256sum -c --quiet '$WORK/big.sha256'"
   expect "the manifest holds every file" test "$(wc -l <"$WORK/big.sha256")" -eq 1101
   if $REFERENCE; then
-    VEXAFS_REFERENCE_FAULTS="content=many/file-0007,name=many/file-0500,size=many/file-1099,content=many/sub/inner.txt" \
-      vexafs validate "$(sys_path "$tree")" >"$WORK/out" 2>/dev/null
-    expect_rc "faults in a big folder" $? 1
-    printf '%s\n' "many/file-0007: contents differ at byte 0" \
+    expect_faults_reported "faults in a big folder" "$tree" \
+      "content=many/file-0007,name=many/file-0500,size=many/file-1099,content=many/sub/inner.txt" \
+      "many/file-0007: contents differ at byte 0" \
       "many/file-0500~: a file shown by the plug-in but not on disk" \
       "many/file-1099: size differs (plug-in: 6; disk: 5)" \
       "many/sub/inner.txt: contents differ at byte 0" \
       "many/file-0500: a file on disk that the plug-in does not show" \
-      "5 differences" >"$WORK/expected"
-    expect_same "faults in a big folder, in name order" "$WORK/expected" "$WORK/out"
+      "5 differences"
   fi
   rm -rf "$tree"
   finish "validate of a folder of more than a thousand files, faults in it, and its manifest"
@@ -521,6 +530,8 @@ FAULT_CASES=(
   "time|docs/deep|docs/deep: modification time differs"
   "name|docs/empty.txt|docs/empty.txt~: a file shown by the plug-in but not on disk"
   "short|bin/odd.bin|bin/odd.bin: the plug-in's content ends at byte 4096, the disk's goes on"
+  "content|bin/big.bin|bin/big.bin: contents differ at byte 0"
+  "short|bin/big.bin|bin/big.bin: the plug-in's content ends at byte 3145732, the disk's goes on"
   "open|bin/big.bin|bin/big.bin: cannot open through the plug-in: status 3 (failed)"
   "read|bin/big.bin|bin/big.bin: read through the plug-in failed at byte 0: status 11 (sharing violation)"
 )
@@ -543,6 +554,13 @@ test_plugin_faults() {
   VEXAFS_REFERENCE_FAULTS="open=bin/big.bin" vexafs validate --json "$(sys_path "$tree")" >"$WORK/out.json" 2>/dev/null
   expect_jq "--json carries status and meaning" \
     '.[0] | .path == "bin/big.bin" and .status == 3 and .meaning == "failed"' "$WORK/out.json"
+  # A large file's content is compared while the walk goes on; its report keeps its place.
+  expect_faults_reported "faults in a large and a small file" "$tree" \
+    "content=bin/big.bin,short=bin/odd.bin,size=docs/readme.txt" \
+    "bin/big.bin: contents differ at byte 0" \
+    "bin/odd.bin: the plug-in's content ends at byte 4096, the disk's goes on" \
+    "docs/readme.txt: size differs (plug-in: 7; disk: 6)" \
+    "3 differences"
   finish "validate reports each kind of plug-in fault with its status"
 }
 

@@ -8,43 +8,18 @@
 
 namespace vexa::host {
 
-namespace {
-// Open handles waiting per lane: enough to keep a lane busy, few enough for the handle limit.
-constexpr size_t kQueuedPerLane = 4;
-}  // namespace
-
-CopyLanes::CopyLanes(Progress& progress, size_t lanes) : m_progress(progress) {
-  for (size_t i = 0; i < lanes; ++i) m_lanes.push_back(std::make_unique<Lane>());
-  for (auto& lane : m_lanes) {
-    Lane* self = lane.get();
-    lane->thread = std::thread([this, self] { Run(*self); });
-  }
-}
+CopyLanes::CopyLanes(Progress& progress, size_t lanes)
+    : m_progress(progress), m_buffers(lanes), m_lanes(lanes, [this](Job& job, size_t lane) { Run(job, lane); }) {}
 
 CopyLanes::~CopyLanes() { Finish(); }
 
-void CopyLanes::Push(Lane& lane, Job job) {
-  {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    lane.changed.wait(lock, [&lane] { return lane.jobs.size() < kQueuedPerLane; });
-    lane.jobs.push_back(std::move(job));
-  }
-  lane.changed.notify_all();
-}
-
 void CopyLanes::Copy(OwnedHandle handle, const os::DestinationFolder& folder, std::string name, std::string shown,
                      std::optional<int64_t> modified, std::shared_ptr<const void> folderTime) {
-  m_next = (m_next + 1) % m_lanes.size();
-  Push(*m_lanes[m_next],
-       Job{std::move(handle), folder, std::move(name), std::move(shown), modified, std::move(folderTime)});
+  m_lanes.Queue(Job{std::move(handle), folder, std::move(name), std::move(shown), modified, std::move(folderTime)});
 }
 
 bool CopyLanes::Finish() {
-  if (!m_finished) {
-    m_finished = true;
-    for (auto& lane : m_lanes) Push(*lane, Job{});
-    for (auto& lane : m_lanes) lane->thread.join();
-  }
+  m_lanes.Finish();
   std::lock_guard<std::mutex> lock(m_mutex);
   return !m_failed;
 }
@@ -55,20 +30,8 @@ void CopyLanes::Fail(const std::string& message) {
   m_failed = true;
 }
 
-void CopyLanes::Run(Lane& lane) {
-  ChunkBuffer buffer;
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      lane.changed.wait(lock, [&lane] { return !lane.jobs.empty(); });
-      job = std::move(lane.jobs.front());
-      lane.jobs.pop_front();
-    }
-    lane.changed.notify_all();
-    if (!job.handle) return;
-    if (!Interrupted()) CopyOne(job, buffer);
-  }
+void CopyLanes::Run(Job& job, size_t lane) {
+  if (!Interrupted()) CopyOne(job, m_buffers[lane]);
 }
 
 void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {

@@ -6,15 +6,13 @@
 // destroyed by one lane only, so reading and writing run on several cores at once.
 // A failure is reported and the extract goes on.
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+#include "tools/vexafs/commands/Lanes.h"
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/disk/FileContent.h"
 #include "tools/vexafs/host/OwnedObjects.h"
@@ -42,30 +40,23 @@ class CopyLanes {
 
  private:
   struct Job {
-    OwnedHandle handle;  // null: stop
+    OwnedHandle handle;
     os::DestinationFolder folder;
     std::string name;
     std::string shown;
     std::optional<int64_t> modified;
     std::shared_ptr<const void> folderTime;
   };
-  struct Lane {
-    std::deque<Job> jobs;
-    std::condition_variable changed;
-    std::thread thread;
-  };
 
-  void Push(Lane& lane, Job job);
-  void Run(Lane& lane);
+  void Run(Job& job, size_t lane);
   void CopyOne(Job& job, ChunkBuffer& buffer);
   void Fail(const std::string& message);
 
   Progress& m_progress;
-  std::mutex m_mutex;  // guards the queues, m_failed and m_progress
+  std::mutex m_mutex;  // guards m_failed and m_progress
   bool m_failed = false;
-  std::vector<std::unique_ptr<Lane>> m_lanes;
-  size_t m_next = 0;
-  bool m_finished = false;
+  std::vector<ChunkBuffer> m_buffers;  // [lane]
+  Lanes<Job> m_lanes;                  // last: its threads stop before the rest goes
 };
 
 }  // namespace vexa::host

@@ -28,6 +28,10 @@ const char* KindName(os::Kind kind) {
 
 const char* KindName(bool isFolder) { return isFolder ? "folder" : "file"; }
 
+// Lanes that compare the contents of large files while the walk goes on, as many as extract
+// copies on.
+constexpr size_t kLanes = 3;
+
 // The system's reason alone, without the disk path it starts with: the line names the entry.
 std::string WithoutPath(const std::string& error, const std::string& diskPath) {
   const std::string prefix = diskPath + ": ";
@@ -54,24 +58,36 @@ bool WalkOrder(const std::string& a, bool aDiskOnly, const std::string& b, bool 
 
 }  // namespace
 
-TreeComparison::TreeComparison(Progress& progress, ContentSink* sink) : m_progress(progress), m_sink(sink) {}
+TreeComparison::TreeComparison(Progress& progress, ContentSink* sink)
+    : m_progress(progress), m_sink(sink), m_buffers(sink == nullptr ? kLanes + 1 : 1) {
+  if (sink == nullptr)
+    m_lanes = std::make_unique<Lanes<ContentCheck>>(kLanes, [this](ContentCheck& check, size_t lane) {
+      CompareBytes(check.handle.get(), check.file.get(), check.path, m_buffers[lane]);
+    });
+}
 TreeComparison::~TreeComparison() = default;
 
 void TreeComparison::Report(std::string problem, std::string plugin, std::string disk, FSStatus status,
                             bool diskOnly) {
+  ReportAt(m_path, std::move(problem), std::move(plugin), std::move(disk), status, diskOnly);
+}
+
+void TreeComparison::ReportAt(const std::string& path, std::string problem, std::string plugin, std::string disk,
+                              FSStatus status, bool diskOnly, bool unreadable) {
   Reported reported;
-  reported.difference.path = m_path.empty() ? "." : m_path;
+  reported.difference.path = path.empty() ? "." : path;
   reported.difference.problem = std::move(problem);
   reported.difference.plugin = std::move(plugin);
   reported.difference.disk = std::move(disk);
   reported.difference.status = status;
+  reported.difference.unreadable = unreadable;
   reported.diskOnly = diskOnly;
+  std::lock_guard<std::mutex> lock(m_mutex);
   m_reported.push_back(std::move(reported));
 }
 
 void TreeComparison::ReportUnreadable(std::string reason) {
-  Report("unreadable on both sides", std::string(), std::move(reason));
-  m_reported.back().difference.unreadable = true;
+  ReportAt(m_path, "unreadable on both sides", std::string(), std::move(reason), StatusOk, false, true);
 }
 
 std::vector<Difference> TreeComparison::SortedDifferences() const {
@@ -107,6 +123,7 @@ void TreeComparison::Compare(IVexaFileSystemEntry* root, const std::string& disk
   m_cycles.Enter(diskPath, m_path, disk.identity);
   CompareFolder(root, diskPath, 0);
   m_cycles.Leave();
+  if (m_lanes) m_lanes->Finish();
 }
 
 void TreeComparison::CompareFolder(IVexaFileSystemEntry* folder, const std::string& diskPath, size_t depth) {
@@ -222,6 +239,7 @@ void TreeComparison::CompareFile(IVexaFileSystemEntry* entry, const FolderListin
     if (!CompareEntry(listing, i, disk)) return;
     CompareContent(entry, disk, diskPath);
   }
+  std::lock_guard<std::mutex> lock(m_mutex);
   m_progress.FileDone(m_path);
 }
 
@@ -274,11 +292,11 @@ void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskE
                                     const std::string& diskPath) {
   FSStatus status = StatusOk;
   OwnedHandle handle = OpenThroughPlugin(entry, status);
-  os::InputFile file;
+  auto file = std::make_unique<os::InputFile>();
   std::string error;
   // Both sides are asked to open every file, an empty one too (natively only regular files
   // get here; a special file was told apart before).
-  bool diskOpen = file.Open(diskPath, error);
+  const bool diskOpen = file->Open(diskPath, error);
   if (!diskOpen) error = WithoutPath(error, diskPath);
   if (!handle && !diskOpen) {
     ReportUnreadable(error);
@@ -287,41 +305,59 @@ void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskE
   if (!handle) Report("cannot open through the plug-in", std::string(), std::string(), status);
   if (!diskOpen) Report("cannot open on disk", std::string(), error);
   if (!handle) return;
+  if (m_sink == nullptr && !diskOpen) return;
+  // A file of one chunk or less costs less to compare than to hand to a lane.
+  if (m_sink == nullptr && disk.size > kChunkSize) {
+    m_lanes->Queue(ContentCheck{std::move(handle), std::move(file), m_path});
+    return;
+  }
   if (m_sink != nullptr) m_sink->Begin(m_path);
-  else if (!diskOpen) return;
+  CompareBytes(handle.get(), diskOpen ? file.get() : nullptr, m_path, m_buffers.back());
+}
 
+void TreeComparison::CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFile* file, const std::string& path,
+                                  Buffers& buffers) {
+  ChunkBuffer& pluginBuffer = buffers.plugin;
+  ChunkBuffer& diskBuffer = buffers.disk;
+  bool diskOpen = file != nullptr;
+  FSStatus status = StatusOk;
+  std::string error;
   uint64_t offset = 0;
   bool differs = false;
   for (;;) {
-    const int64_t got = ReadFull(handle.get(), m_pluginBuffer.data(), m_pluginBuffer.size(), status);
+    const int64_t got = ReadFull(handle, pluginBuffer.data(), pluginBuffer.size(), status);
     if (got < 0) {
-      Report("read through the plug-in failed at byte " + std::to_string(offset), std::string(), std::string(), status);
+      ReportAt(path, "read through the plug-in failed at byte " + std::to_string(offset), std::string(), std::string(),
+               status);
       if (m_sink != nullptr) m_sink->End(false);
       return;
     }
-    if (m_sink != nullptr) m_sink->Data(m_pluginBuffer.data(), static_cast<size_t>(got));
+    if (m_sink != nullptr) m_sink->Data(pluginBuffer.data(), static_cast<size_t>(got));
     if (diskOpen && !differs) {
-      const int64_t want = ReadFull(file, m_diskBuffer.data(), m_diskBuffer.size(), error);
+      const int64_t want = ReadFull(*file, diskBuffer.data(), diskBuffer.size(), error);
       if (want < 0) {
-        Report("read on disk failed at byte " + std::to_string(offset), std::string(), error);
+        ReportAt(path, "read on disk failed at byte " + std::to_string(offset), std::string(), error);
         diskOpen = false;
-      } else if (got != want || std::memcmp(m_pluginBuffer.data(), m_diskBuffer.data(), static_cast<size_t>(got)) != 0) {
+      } else if (got != want || std::memcmp(pluginBuffer.data(), diskBuffer.data(), static_cast<size_t>(got)) != 0) {
         const size_t common = static_cast<size_t>(got < want ? got : want);
         size_t at = 0;
-        while (at < common && m_pluginBuffer[at] == m_diskBuffer[at]) ++at;
+        while (at < common && pluginBuffer[at] == diskBuffer[at]) ++at;
         const std::string where = std::to_string(offset + at);
         if (at < common)
-          Report("contents differ at byte " + where);
+          ReportAt(path, "contents differ at byte " + where);
         else
-          Report(got < want ? "the plug-in's content ends at byte " + where + ", the disk's goes on"
-                            : "the disk's content ends at byte " + where + ", the plug-in's goes on");
+          ReportAt(path, got < want ? "the plug-in's content ends at byte " + where + ", the disk's goes on"
+                                    : "the disk's content ends at byte " + where + ", the plug-in's goes on");
         differs = true;
       }
     }
-    m_progress.AddBytes(static_cast<uint64_t>(got));
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_progress.AddBytes(static_cast<uint64_t>(got));
+    }
     offset += static_cast<uint64_t>(got);
     // A short chunk is the end: ReadFull has seen the plug-in's end-of-file read.
-    if (static_cast<size_t>(got) < m_pluginBuffer.size() || (m_sink == nullptr && (differs || !diskOpen))) break;
+    if (static_cast<size_t>(got) < pluginBuffer.size() || (m_sink == nullptr && (differs || !diskOpen))) break;
   }
   if (m_sink != nullptr) m_sink->End(true);
 }

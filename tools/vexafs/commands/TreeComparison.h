@@ -9,14 +9,19 @@
 // difference and every entry that cannot be opened is recorded; an entry that neither side
 // can read (a file or folder its user may not read) is recorded once, as unreadable. Folders
 // that lead back to one of their ancestors are cut (noted, not followed); special files
-// (FIFOs, sockets, devices) are never opened on disk, so nothing blocks.
+// (FIFOs, sockets, devices) are never opened on disk, so nothing blocks. Without a sink, the
+// contents of files larger than a chunk are compared on a few lanes while the walk goes on;
+// the handles of both sides are opened on the walking thread.
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+#include "tools/vexafs/commands/Lanes.h"
 #include "tools/vexafs/disk/FileContent.h"
 #include "tools/vexafs/host/FolderCycles.h"
+#include "tools/vexafs/host/OwnedObjects.h"
 #include "tools/vexafs/host/FolderListing.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/Progress.h"
@@ -61,6 +66,16 @@ class TreeComparison {
     Difference difference;
     bool diskOnly;  // sorts after the other entries of its folder
   };
+  // A file whose content is compared on a lane.
+  struct ContentCheck {
+    OwnedHandle handle;
+    std::unique_ptr<os::InputFile> file;
+    std::string path;
+  };
+  struct Buffers {
+    ChunkBuffer plugin;
+    ChunkBuffer disk;
+  };
 
   void CompareFolder(IVexaFileSystemEntry* folder, const std::string& diskPath, size_t depth);
   void CompareClonedFiles(Level& level, const std::string& diskPath);
@@ -76,21 +91,28 @@ class TreeComparison {
   void CompareSpecial(const FolderListing& listing, size_t i, const os::DiskEntry& disk);
   void CompareTime(const EntryTime& time, const os::DiskEntry& disk);
   void CompareContent(IVexaFileSystemEntry* entry, const os::DiskEntry& disk, const std::string& diskPath);
+  // Reads the plug-in's handle to its end (with a sink) or until the two sides differ, and
+  // reports at path the first difference; file is null when the disk side could not be opened.
+  void CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFile* file, const std::string& path, Buffers& buffers);
   void ReportDiskOnly(const FolderListing& listing, const std::string& diskPath);
   void EnterChild(size_t parentLength, std::string_view name);
   void Report(std::string problem, std::string plugin = std::string(), std::string disk = std::string(),
               FSStatus status = StatusOk, bool diskOnly = false);
+  void ReportAt(const std::string& path, std::string problem, std::string plugin = std::string(),
+                std::string disk = std::string(), FSStatus status = StatusOk, bool diskOnly = false,
+                bool unreadable = false);
   void ReportUnreadable(std::string reason);
 
   Progress& m_progress;
   ContentSink* m_sink;
-  ChunkBuffer m_pluginBuffer;
-  ChunkBuffer m_diskBuffer;
+  std::mutex m_mutex;  // guards m_reported and m_progress while lanes run
+  std::vector<Buffers> m_buffers;  // [lane], and the walking thread's last
   std::vector<std::unique_ptr<Level>> m_levels;  // [depth]
   std::string m_path;  // of the entry being compared, relative to the root
   std::vector<Reported> m_reported;
   FolderCycles m_cycles;
   uint64_t m_stampsBefore1970 = 0;
+  std::unique_ptr<Lanes<ContentCheck>> m_lanes;  // without a sink; last: its threads stop first
 };
 
 }  // namespace vexa::host
