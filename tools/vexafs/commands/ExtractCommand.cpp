@@ -28,8 +28,6 @@ namespace vexa::host {
 
 namespace {
 
-constexpr size_t kLanes = 3;
-
 // Sets a copied folder's modification time when the last holder lets go: the walk, once it
 // has left the folder, and each copy lane, once the file it writes there is in place.
 class FolderTime {
@@ -227,7 +225,7 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
 
   const StopsWhenInterrupted stops;
   Progress progress("extracted", os::StandardStreamIsTerminal(2));
-  CopyLanes lanes(progress, kLanes);
+  CopyLanes lanes(progress, kContentLanes);
   Extractor extractor(lanes, os::AbsolutePath(folder));
   const bool walked = extractor.CopyFolder(session.root(), target, extractor.Modified(session.root()));
   const bool written = lanes.Finish();

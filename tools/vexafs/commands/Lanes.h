@@ -15,6 +15,9 @@
 
 namespace vexa::host {
 
+// How many files extract copies, and validate compares, at once.
+constexpr size_t kContentLanes = 3;
+
 template <class Job>
 class Lanes {
  public:

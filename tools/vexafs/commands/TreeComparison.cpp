@@ -28,10 +28,6 @@ const char* KindName(os::Kind kind) {
 
 const char* KindName(bool isFolder) { return isFolder ? "folder" : "file"; }
 
-// Lanes that compare the contents of large files while the walk goes on, as many as extract
-// copies on.
-constexpr size_t kLanes = 3;
-
 // The system's reason alone, without the disk path it starts with: the line names the entry.
 std::string WithoutPath(const std::string& error, const std::string& diskPath) {
   const std::string prefix = diskPath + ": ";
@@ -59,9 +55,9 @@ bool WalkOrder(const std::string& a, bool aDiskOnly, const std::string& b, bool 
 }  // namespace
 
 TreeComparison::TreeComparison(Progress& progress, ContentSink* sink)
-    : m_progress(progress), m_sink(sink), m_buffers(sink == nullptr ? kLanes + 1 : 1) {
+    : m_progress(progress), m_sink(sink), m_buffers(sink == nullptr ? kContentLanes + 1 : 1) {
   if (sink == nullptr)
-    m_lanes = std::make_unique<Lanes<ContentCheck>>(kLanes, [this](ContentCheck& check, size_t lane) {
+    m_lanes = std::make_unique<Lanes<ContentCheck>>(kContentLanes, [this](ContentCheck& check, size_t lane) {
       CompareBytes(check.handle.get(), check.file.get(), check.path, m_buffers[lane]);
     });
 }
