@@ -180,5 +180,5 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   vexa::host::os::PrepareStandardStreams();
   vexa::host::WatchForInterruption();
-  return vexa::host::FinishStandardOutput(Run(argc, argv));
+  return vexa::host::FinishStandardOutput(vexa::host::FinishCommand(Run(argc, argv)));
 }

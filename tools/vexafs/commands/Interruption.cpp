@@ -18,6 +18,7 @@ constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 std::atomic<bool> g_interrupted{false};
 std::atomic<int> g_stoppingCommands{0};
+std::atomic<bool> g_commandReported{false};  // a command stopped for the interruption and said so
 
 // Runs on a thread of its own, once.
 void Respond() {
@@ -25,6 +26,7 @@ void Respond() {
   const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
   while (g_stoppingCommands > 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(kPollInterval);
+  if (g_commandReported) return;
   const bool removed = os::RemoveTemporaries();
   PrintError(removed ? "interrupted; the partial files were removed" : "interrupted");
   os::EndProcess(kInterruptedStatus);
@@ -36,7 +38,19 @@ void WatchForInterruption() { os::CatchInterruptRequests(Respond); }
 
 bool Interrupted() { return g_interrupted; }
 
+int FinishCommand(int status) {
+  if (!g_interrupted || g_commandReported) return status;
+  // The interruption's own thread says so and ends the process: the command's end must not
+  // race it to an ordinary status.
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 StopsWhenInterrupted::StopsWhenInterrupted() { ++g_stoppingCommands; }
-StopsWhenInterrupted::~StopsWhenInterrupted() { --g_stoppingCommands; }
+StopsWhenInterrupted::~StopsWhenInterrupted() {
+  // Interrupted meanwhile, the command has stopped and said so itself (it notices between
+  // chunks of work); the interruption then adds nothing.
+  if (g_interrupted) g_commandReported = true;
+  --g_stoppingCommands;
+}
 
 }  // namespace vexa::host

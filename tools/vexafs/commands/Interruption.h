@@ -11,6 +11,9 @@ constexpr int kInterruptedStatus = 130;
 
 void WatchForInterruption();
 bool Interrupted();
+// The status of a command that has returned status; when an interruption came meanwhile and
+// the command did not stop for it itself, does not return (the interruption ends the process).
+int FinishCommand(int status);
 
 class StopsWhenInterrupted {
  public:
