@@ -78,7 +78,7 @@ Streams& TheStreams() {
   return *streams;
 }
 
-void FlushAtExit() { FlushOutput(); }
+void FlushAtExit() { OutputWriteError(); }
 
 }  // namespace
 
@@ -109,12 +109,6 @@ bool Print(Stream stream, const char* format, ...) {
   }
   va_end(again);
   return ok;
-}
-
-bool FlushOutput() {
-  Streams& streams = TheStreams();
-  std::lock_guard<std::mutex> lock(streams.mutex);
-  return streams.output.Flush();
 }
 
 std::string OutputWriteError() {

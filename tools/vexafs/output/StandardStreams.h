@@ -22,11 +22,8 @@ bool Print(Stream stream, const char* format, ...)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
-// Writes what standard output holds; false when the stream cannot be written. Also run at
-// exit.
-bool FlushOutput();
-// Writes what standard output holds; then why a write to it failed ("No space left on
-// device"), empty when every write reached it.
+// Writes what standard output holds (also run at exit); then why a write to it failed ("No
+// space left on device"), empty when every write reached it.
 std::string OutputWriteError();
 
 }  // namespace vexa::host
