@@ -1,6 +1,6 @@
 #pragma once
 // Which folder of the system a path reaches, whatever links lead there: the volume serial
-// number and the file index, the pair the system uses to tell files apart. A folder entry
+// number and the file identifier, the pair the system uses to tell files apart. A folder entry
 // keeps the identities of the folders on its way from the root, so that a folder which leads
 // back to one of them (a link to an ancestor, a junction loop) is known for what it is.
 #include <cstdint>
@@ -9,16 +9,18 @@
 #include "portable/CBasicString.h"
 
 struct FolderIdentity {
-  uint32_t volume = 0;
-  uint64_t index = 0;
+  uint64_t volume = 0;
+  uint64_t index[2] = {0, 0};  // 128 bits: a file identifier may use them all
   bool operator==(const FolderIdentity& other) const {
-    return volume == other.volume && index == other.index;
+    return volume == other.volume && index[0] == other.index[0] && index[1] == other.index[1];
   }
 };
 
 // The identity of the folder that path reaches; false when it cannot be opened as one.
 bool ReadFolderIdentity(const wchar16* path, FolderIdentity& identity);
-// The identity of the folder open as folder; false when it is no folder or cannot be asked.
+// The identity of what the handle folder names, asked of the handle alone (no attributes,
+// so that a system which keeps them elsewhere is not asked for them); false when it cannot be
+// asked.
 bool ReadFolderIdentity(HANDLE folder, FolderIdentity& identity);
 
 // The folder at path opened to be listed through its handle (FILE_LIST_DIRECTORY, any sharing

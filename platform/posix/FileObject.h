@@ -43,4 +43,8 @@ class FileObject : public HandleObject {
 // The file object of a handle; sets ERROR_INVALID_HANDLE and returns null when it is none.
 std::shared_ptr<FileObject> FileObjectFor(HANDLE handle);
 
+// GetFileInformationByHandleEx's FileIdInfo: the volume serial and the file index of what
+// object names, as GetFileInformationByHandle reports them, with nothing else asked.
+BOOL ReadFileId(const FileObject& object, void* information, DWORD bufferSize);
+
 }  // namespace vexa::posix

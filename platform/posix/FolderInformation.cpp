@@ -111,6 +111,7 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS 
                                          LPVOID information, DWORD bufferSize) {
   const auto object = FileObjectFor(file);
   if (object == nullptr) return FALSE;
+  if (informationClass == FileIdInfo) return ReadFileId(*object, information, bufferSize);
   const bool restart = informationClass == FileIdBothDirectoryRestartInfo;
   if ((!restart && informationClass != FileIdBothDirectoryInfo) || information == nullptr ||
       !S_ISDIR(object->type))

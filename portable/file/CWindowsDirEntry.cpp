@@ -19,6 +19,47 @@ bool IsDotEntry(const CBasicString& name) {
          WStrNCmp(name.GetString(), W16(".."), -1) == 0;
 }
 
+// Names that no file of a folder can answer to in an ordinary (not verbatim) path: they name
+// a device wherever they stand, with or without an extension.
+bool IsDeviceName(const wchar16* name) {
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+  size_t stem = 0;
+  while (name[stem] != 0 && name[stem] != '.') ++stem;
+  const auto same = [&](const char* device, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+      if ((name[i] >= 'a' && name[i] <= 'z' ? name[i] - ('a' - 'A') : name[i]) != device[i]) return false;
+    return true;
+  };
+  for (const char* device : kDevices)
+    if (stem == 3 && same(device, 3)) return true;
+  if ((stem == 6 && same("CONIN$", 6)) || (stem == 7 && same("CONOUT$", 7))) return true;
+  return stem == 4 && (same("COM", 3) || same("LPT", 3)) && name[3] >= '1' && name[3] <= '9';
+}
+
+// True when the system is sure to resolve folder\name to the entry just listed, so that asking
+// it again would only repeat the listing: printable ASCII without the characters a path
+// cannot hold, and, unless folder is verbatim (where names are taken as they are), no ending
+// dot or space, no device name and a path within the ordinary length.
+bool ResolvesAsListed(const CBasicString& folder, const CBasicString& name) {
+  const wchar16* text = name.GetString();
+  const int length = name.GetCharCount();
+  if (length == 0) return false;
+  for (int i = 0; i < length; ++i) {
+    const wchar16 c = text[i];
+    if (c < 0x20 || c > 0x7E) return false;
+    switch (c) {
+      case '"': case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|':
+        return false;
+      default:
+        break;
+    }
+  }
+  if (IsVerbatimPath(folder.GetString())) return true;
+  const wchar16 last = text[length - 1];
+  return last != '.' && last != ' ' && !IsDeviceName(text) &&
+         folder.GetCharCount() + 1 + length < MAX_PATH;
+}
+
 }  // namespace
 
 CWindowsDirEntry::CWindowsDirEntry(const wchar16* folder, const wchar16* pattern, uint32_t required,
@@ -166,6 +207,7 @@ bool CWindowsDirEntry::IsInaccessible(const CBasicString& name) const {
   // Unusable means the system cannot resolve the name. An attributes query opens nothing for
   // data, so a program that holds the file open (whatever it shares) meets no conflict, and
   // a denied access or a folder that may not be listed still proves that the name resolves.
+  if (ResolvesAsListed(m_folder, name)) return false;
   const CBasicString path = ComposePath(1, 2, m_folder.GetString(), name.GetString());
   if (GetFileAttributesW(path.GetString()) != INVALID_FILE_ATTRIBUTES) return false;
   switch (GetLastError()) {
