@@ -25,12 +25,18 @@ CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, const wchar16*
       m_displayName(DisplayNameFor(record.m_name)),
       m_record(record) {}
 
-CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, CHarddiskObject& parent)
+CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, uint64_t listedId,
+                                 CHarddiskObject& parent)
     : m_lastRefreshTick(GetTickCount()),
       m_parentPath(&parent.FullPath()),
       m_displayName(DisplayNameFor(record.m_name)),
       m_record(record),
-      m_ancestors(parent.m_lineage) {}
+      m_ancestors(parent.m_lineage) {
+  // The parent's lineage begins with the parent itself only where its identity is known.
+  if (m_ancestors != nullptr && m_ancestors != parent.m_ancestors)
+    m_identityListed = IdentityFromListing(m_ancestors->identity, record.m_attributes, listedId,
+                                           m_listedIdentity);
+}
 
 CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, const wchar16* parentPath,
                                  const CBasicString& fullPath)
@@ -53,6 +59,8 @@ CHarddiskObject::CHarddiskObject(const CHarddiskObject& source)
       m_fullPath(source.m_fullPath),
       m_ancestors(source.m_ancestors),
       m_lineage(source.m_lineage),
+      m_listedIdentity(source.m_listedIdentity),
+      m_identityListed(source.m_identityListed),
       m_lineageKnown(source.m_lineageKnown),
       m_leadsBack(source.m_leadsBack) {}
 
@@ -69,8 +77,8 @@ const CBasicString& CHarddiskObject::FullPath() {
 bool CHarddiskObject::LeadsBackToAncestor(HANDLE folder) {
   if (!m_lineageKnown) {
     m_lineageKnown = true;
-    FolderIdentity identity;
-    if (!ReadFolderIdentity(folder, identity)) {
+    FolderIdentity identity = m_listedIdentity;
+    if (!m_identityListed && !ReadFolderIdentity(folder, identity)) {
       m_lineage = m_ancestors;  // nothing to compare with: its children still know the rest
     } else if (LineageHolds(m_ancestors, identity)) {
       m_leadsBack = true;

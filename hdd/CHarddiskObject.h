@@ -58,7 +58,8 @@ class CHarddiskObject
   CHarddiskObject(const CHarddiskObject& source);
   // A child listed in parent's folder. It borrows the parent's full path as its parent path
   // rather than copying it: a parent outlives every child it hands out.
-  CHarddiskObject(const CPortableFileInfo& record, CHarddiskObject& parent);
+  // listedId is the file identifier the parent's listing reported with record (0 for none).
+  CHarddiskObject(const CPortableFileInfo& record, uint64_t listedId, CHarddiskObject& parent);
 
   // The parent path and the record's name joined, composed on first use: a walk asks most
   // entries only for what their record holds. The record's name changes only by a refresh,
@@ -73,8 +74,8 @@ class CHarddiskObject
   void ReleaseElement(ChildMap::iterator element);
   // True when this folder is one of the folders on its way from the root (a link or junction
   // back to an ancestor, or to the root): it then lists as empty, or the tree would never end.
-  // Its identity is read through folder, the handle its first listing is read through, and
-  // passed on to the children.
+  // Its identity is the one its parent's listing gave, or else is read through folder, the
+  // handle its first listing is read through; it is passed on to the children.
   bool LeadsBackToAncestor(HANDLE folder);
 
   uint32_t m_lastRefreshTick;
@@ -86,6 +87,8 @@ class CHarddiskObject
   ChildMap m_children;
   FolderLineagePtr m_ancestors;  // the folders above this entry, up to the root
   FolderLineagePtr m_lineage;    // this folder and its ancestors: its children's ancestors
+  FolderIdentity m_listedIdentity;  // as the parent's listing gave it, where m_identityListed
+  bool m_identityListed = false;
   bool m_lineageKnown = false;
   bool m_leadsBack = false;
 };

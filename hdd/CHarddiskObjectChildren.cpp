@@ -33,7 +33,7 @@ FSStatus CHarddiskObject::GetFirstChild(IVexaFileSystemEntry** child) {
   std::unique_ptr<CDirEntry> listing(
       new CWindowsDirEntry(folder, FullPath().GetString(), DIRENTRY_SHORT_NAME_FALLBACK));
   if (listing->IsValid() == 0) return StatusOk;
-  std::unique_ptr<CHarddiskObject> first(new CHarddiskObject(listing->GetInfo(), *this));
+  std::unique_ptr<CHarddiskObject> first(new CHarddiskObject(listing->GetInfo(), listing->GetListedFileId(), *this));
   m_children.emplace(first.get(), listing.get());
   listing.release();
   *child = first.release();
@@ -51,7 +51,7 @@ FSStatus CHarddiskObject::GetNextChild(IVexaFileSystemEntry** child) {
     *child = nullptr;
     return StatusOk;
   }
-  std::unique_ptr<CHarddiskObject> next(new CHarddiskObject(listing->GetInfo(), *this));
+  std::unique_ptr<CHarddiskObject> next(new CHarddiskObject(listing->GetInfo(), listing->GetListedFileId(), *this));
   m_children.emplace(next.get(), listing);  // a live object's key: never equal to the old one
   IVexaFileSystemEntry* previous = element->first;
   m_children.erase(element);

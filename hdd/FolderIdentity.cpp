@@ -1,7 +1,5 @@
 #include "hdd/FolderIdentity.h"
 
-#include <cstring>
-
 #include "platform/Win32.h"
 
 namespace {
@@ -15,30 +13,29 @@ bool ReadFolderIdentity(const wchar16* path, FolderIdentity& identity) {
   const HANDLE folder =
       CreateFileW(path, 0, kAnySharing, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION information;
-  const bool known = GetFileInformationByHandle(folder, &information) != 0 &&
-                     (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                     ReadFolderIdentity(folder, identity);
+  const bool known = ReadFolderIdentity(folder, identity);
   CloseHandle(folder);
   return known;
 }
 
 bool ReadFolderIdentity(HANDLE folder, FolderIdentity& identity) {
-  // The identity class is answered from the file system's own record. The older query also
-  // reports the volume's serial, which some systems fetch from elsewhere for every call; it
-  // serves where the class is not known. A system gives one form or the other throughout.
-  FILE_ID_INFO id;
-  if (GetFileInformationByHandleEx(folder, FileIdInfo, &id, sizeof id) != 0) {
-    identity.volume = id.VolumeSerialNumber;
-    std::memcpy(identity.index, id.FileId.Identifier, sizeof identity.index);
-    return true;
-  }
   BY_HANDLE_FILE_INFORMATION information;
-  if (GetFileInformationByHandle(folder, &information) == 0) return false;
+  if (GetFileInformationByHandle(folder, &information) == 0 ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return false;
   identity.volume = information.dwVolumeSerialNumber;
-  identity.index[0] = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) |
-                      information.nFileIndexLow;
-  identity.index[1] = 0;
+  identity.index = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) |
+                   information.nFileIndexLow;
+  return true;
+}
+
+bool IdentityFromListing(const FolderIdentity& parent, uint32_t attributes, uint64_t listedId,
+                         FolderIdentity& identity) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+      listedId == 0 || listedId == ~0ull)
+    return false;
+  identity.volume = parent.volume;
+  identity.index = listedId;
   return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Which folder of the system a path reaches, whatever links lead there: the volume serial
-// number and the file identifier, the pair the system uses to tell files apart. A folder entry
+// number and the file index, the pair the system uses to tell files apart. A folder entry
 // keeps the identities of the folders on its way from the root, so that a folder which leads
 // back to one of them (a link to an ancestor, a junction loop) is known for what it is.
 #include <cstdint>
@@ -9,19 +9,25 @@
 #include "portable/CBasicString.h"
 
 struct FolderIdentity {
-  uint64_t volume = 0;
-  uint64_t index[2] = {0, 0};  // 128 bits: a file identifier may use them all
+  uint32_t volume = 0;
+  uint64_t index = 0;
   bool operator==(const FolderIdentity& other) const {
-    return volume == other.volume && index[0] == other.index[0] && index[1] == other.index[1];
+    return volume == other.volume && index == other.index;
   }
 };
 
 // The identity of the folder that path reaches; false when it cannot be opened as one.
 bool ReadFolderIdentity(const wchar16* path, FolderIdentity& identity);
-// The identity of what the handle folder names, asked of the handle alone (no attributes,
-// so that a system which keeps them elsewhere is not asked for them); false when it cannot be
-// asked.
+// The identity of the folder open as folder; false when it is no folder or cannot be asked.
 bool ReadFolderIdentity(HANDLE folder, FolderIdentity& identity);
+
+// The identity of a folder as its parent's listing reports it, without opening it: a folder
+// that is no reparse point (no link, junction or mount point) lies on its parent's volume,
+// and the listing's file identifier is the file index. False where that does not hold or the
+// listing gave no identifier (0, or all bits set where the system has none that fits); the
+// folder's handle must then be asked.
+bool IdentityFromListing(const FolderIdentity& parent, uint32_t attributes, uint64_t listedId,
+                         FolderIdentity& identity);
 
 // The folder at path opened to be listed through its handle (FILE_LIST_DIRECTORY, any sharing
 // allowed so that no other program's open is disturbed); INVALID_HANDLE_VALUE when it cannot

@@ -16,15 +16,6 @@
 #include <time.h>
 #include <wchar.h>
 #include <errno.h>
-// The identity class of GetFileInformationByHandleEx, declared by the system's headers only
-// for newer targets; older systems refuse it at run time (ERROR_INVALID_PARAMETER).
-#if _WIN32_WINNT < 0x0602
-constexpr FILE_INFO_BY_HANDLE_CLASS FileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
-struct FILE_ID_INFO {
-  ULONGLONG VolumeSerialNumber;
-  FILE_ID_128 FileId;
-};
-#endif
 #else
 #include "platform/posix/Win32Types.h"
 #include "platform/posix/Win32Files.h"

@@ -1,6 +1,7 @@
 #include "platform/posix/EntryInfo.h"
 
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <cstring>
@@ -71,7 +72,7 @@ bool CopyFindName(const std::u16string& name, WIN32_FIND_DATAW& data) {
 
 bool DescribeListedEntry(int dirfd, const char* statPath, const char* fullPath,
                          std::string_view posixName, const std::u16string& name,
-                         WIN32_FIND_DATAW& data, uint64_t* fileIndex) {
+                         WIN32_FIND_DATAW& data, uint64_t* fileIndex, dev_t folderDevice) {
   struct statx own, target;
   bool haveTarget = false;
   if (!StatEntry(dirfd, statPath, own, target, haveTarget)) return false;
@@ -81,7 +82,11 @@ bool DescribeListedEntry(int dirfd, const char* statPath, const char* fullPath,
   }
   const DWORD stored = fullPath != nullptr ? ReadStoredAttributes(fullPath) : 0;
   FillFindData(own, haveTarget ? &target : nullptr, posixName, stored, data);
-  if (fileIndex != nullptr) *fileIndex = haveTarget ? target.stx_ino : own.stx_ino;
+  if (fileIndex != nullptr) {
+    const struct statx& named = haveTarget ? target : own;
+    const bool elsewhere = makedev(named.stx_dev_major, named.stx_dev_minor) != folderDevice;
+    *fileIndex = elsewhere ? 0 : named.stx_ino;
+  }
   return CopyFindName(name, data);
 }
 

@@ -34,12 +34,15 @@ bool CopyFindName(const std::u16string& name, WIN32_FIND_DATAW& data);
 
 // A listed entry's find record, names included: the entry statPath (relative to dirfd) whose
 // own POSIX name is posixName, reported as name, with its kept bits read from fullPath unless
-// that is null; fileIndex, when given, receives the index of the file it names. False when it
+// that is null; fileIndex, when given, receives the index of the file it names, or 0 when that
+// file lies on another device than folderDevice (a file system mounted there: an index of
+// another volume, which the folder's volume serial would not tell apart). False when it
 // vanished, is a link that leads nowhere (dangling, or to itself; errno ENOENT) or its name
 // is too long for the record: Windows lists no such entry, as nothing can be opened through it.
 bool DescribeListedEntry(int dirfd, const char* statPath, const char* fullPath,
                          std::string_view posixName, const std::u16string& name,
-                         WIN32_FIND_DATAW& data, uint64_t* fileIndex = nullptr);
+                         WIN32_FIND_DATAW& data, uint64_t* fileIndex = nullptr,
+                         dev_t folderDevice = 0);
 
 // Stats dirfd/name without following a final symbolic link, then, for a link, its target.
 // False (errno set) when the entry itself cannot be read.

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <cstring>
-
 #include "platform/posix/EntryInfo.h"
 #include "platform/posix/FileObject.h"
 #include "platform/posix/PosixPath.h"
@@ -20,25 +18,6 @@ namespace {
 DWORD VolumeSerialFor(uint64_t device) { return static_cast<DWORD>(device ^ (device >> 32)); }
 
 }  // namespace
-
-BOOL ReadFileId(const FileObject& object, void* information, DWORD bufferSize) {
-  if (information == nullptr || bufferSize < sizeof(FILE_ID_INFO)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  struct statx own;
-  if (statx(object.fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO, &own) != 0) {
-    SetLastError(ErrnoToWin32(errno));
-    return FALSE;
-  }
-  FILE_ID_INFO id{};
-  id.VolumeSerialNumber = VolumeSerialFor(makedev(own.stx_dev_major, own.stx_dev_minor));
-  std::memcpy(id.FileId.Identifier, &own.stx_ino, sizeof own.stx_ino);
-  std::memcpy(information, &id, sizeof id);
-  SetLastError(ERROR_SUCCESS);
-  return TRUE;
-}
-
 }  // namespace vexa::posix
 
 using namespace vexa::posix;

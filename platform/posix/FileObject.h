@@ -26,6 +26,9 @@ class FileObject : public HandleObject {
   bool deleteOnClose = false;
   // The file type bits (S_IFMT) of what was opened, as the open found it: GetFileType.
   mode_t type = S_IFREG;
+  // The device of what was opened, as the open found it (0 when it made the file): a folder's
+  // listing tells its entries on other devices by it.
+  dev_t device = 0;
   // Non-zero for FILE_FLAG_NO_BUFFERING handles: the unit that every transfer's file
   // offset, byte count and buffer address must be a multiple of.
   DWORD sectorSize = 0;
@@ -42,9 +45,5 @@ class FileObject : public HandleObject {
 
 // The file object of a handle; sets ERROR_INVALID_HANDLE and returns null when it is none.
 std::shared_ptr<FileObject> FileObjectFor(HANDLE handle);
-
-// GetFileInformationByHandleEx's FileIdInfo: the volume serial and the file index of what
-// object names, as GetFileInformationByHandle reports them, with nothing else asked.
-BOOL ReadFileId(const FileObject& object, void* information, DWORD bufferSize);
 
 }  // namespace vexa::posix

@@ -1,6 +1,7 @@
 // CreateFileW: dispositions, access, share modes and unbuffered handles over open(2).
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/posix/EntryInfo.h"
@@ -115,6 +116,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
   file->canWrite = request.write;
   file->deleteOnClose = deleteOnClose;
   if (existed) file->type = existing.st_mode & S_IFMT;
+  if (found.stx_mask != 0) file->device = makedev(found.stx_dev_major, found.stx_dev_minor);
   if (const DWORD error = ClaimShareAccess(fd, request); error != ERROR_SUCCESS) {
     file->deleteOnClose = !existed;  // a file this call made goes again
     return Fail(error);

@@ -20,13 +20,15 @@ namespace vexa::posix {
 // Where a listing through a handle stands: its names, and an entry that did not fit in the
 // last buffer, described already.
 struct FolderReading {
-  FolderReading(int fd, const std::string& folder)
+  FolderReading(int fd, const std::string& folder, dev_t folderDevice)
       : entries(fd, false),
+        device(folderDevice),
         marked(FolderMayHoldStoredAttributes(folder.c_str())),
         entryPath(folder == "/" ? folder : folder + '/'),
         folderLength(entryPath.size()) {}
 
   FolderEntries entries;
+  dev_t device;  // the folder's: entries on other devices get no file index
   bool marked;
   std::string entryPath;  // the folder's path and '/', then each entry's name
   size_t folderLength;
@@ -91,7 +93,7 @@ bool NextEntry(FolderReading& reading, WIN32_FIND_DATAW& data, uint64_t& index) 
       fullPath = reading.entryPath.c_str();
     }
     if (DescribeListedEntry(reading.entries.Descriptor(), posixName, fullPath, posixName,
-                            reading.name, data, &index))
+                            reading.name, data, &index, reading.device))
       return true;
   }
   return false;
@@ -111,7 +113,6 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS 
                                          LPVOID information, DWORD bufferSize) {
   const auto object = FileObjectFor(file);
   if (object == nullptr) return FALSE;
-  if (informationClass == FileIdInfo) return ReadFileId(*object, information, bufferSize);
   const bool restart = informationClass == FileIdBothDirectoryRestartInfo;
   if ((!restart && informationClass != FileIdBothDirectoryInfo) || information == nullptr ||
       !S_ISDIR(object->type))
@@ -119,7 +120,7 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS 
   if (!object->canRead) return Fail(ERROR_ACCESS_DENIED);  // opened without listing access
   if (FailsByInjection(FaultPoint::DirectoryStep)) return FALSE;
   if (object->reading == nullptr) {
-    object->reading = std::make_shared<FolderReading>(object->fd, object->path);
+    object->reading = std::make_shared<FolderReading>(object->fd, object->path, object->device);
   } else if (restart) {
     object->reading->pending = false;
     if (!object->reading->entries.Rewind()) return Fail(ErrnoToWin32(errno));

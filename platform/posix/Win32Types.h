@@ -139,21 +139,10 @@ struct BY_HANDLE_FILE_INFORMATION {
 };
 typedef BY_HANDLE_FILE_INFORMATION* LPBY_HANDLE_FILE_INFORMATION;
 
-// What GetFileInformationByHandleEx reads; of its classes the layer has the folder listing
-// and the file's identity.
+// What GetFileInformationByHandleEx reads; of its classes the layer has the folder listing.
 enum FILE_INFO_BY_HANDLE_CLASS {
   FileIdBothDirectoryInfo = 10,
   FileIdBothDirectoryRestartInfo = 11,
-  FileIdInfo = 18,
-};
-
-// Which file a handle names: the volume's serial number and the file's identifier on it.
-struct FILE_ID_128 {
-  BYTE Identifier[16];
-};
-struct FILE_ID_INFO {
-  ULONGLONG VolumeSerialNumber;
-  FILE_ID_128 FileId;
 };
 
 // One entry of a folder listing read through the folder's handle; entries follow each other

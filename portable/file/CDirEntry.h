@@ -31,6 +31,9 @@ class CDirEntry {
   virtual CPortableFile* GetFile();
   // The current entry's record; overwritten by the next search step.
   virtual const CPortableFileInfo& GetInfo() = 0;
+  // The file identifier the listing reported with the current entry (the one the system's
+  // file index query gives for it), or 0 where the listing reports none.
+  virtual uint64_t GetListedFileId() { return 0; }
   virtual CPortableFile* CreateEntryFile();
   // The entry file made so far for the current entry, or null.
   virtual CPortableFile* GetEntryFile();

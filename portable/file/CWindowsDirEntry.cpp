@@ -179,6 +179,7 @@ bool CWindowsDirEntry::NextListedEntry(WIN32_FIND_DATAW& data) {
   data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
   data.nFileSizeLow = static_cast<DWORD>(size);
   data.dwReserved0 = listed->EaSize;
+  m_listedFileId = static_cast<uint64_t>(listed->FileId.QuadPart);
   return true;
 }
 

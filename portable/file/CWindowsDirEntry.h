@@ -22,6 +22,7 @@ class CWindowsDirEntry : public CDirEntry {
   ~CWindowsDirEntry() override;
 
   const CPortableFileInfo& GetInfo() override;
+  uint64_t GetListedFileId() override { return m_listedFileId; }
   CPortableFile* CreateEntryFile() override;
 
  protected:
@@ -44,5 +45,6 @@ class CWindowsDirEntry : public CDirEntry {
   std::unique_ptr<uint64_t[]> m_listed;          // its entries as the last read gave them
   const unsigned char* m_nextListed = nullptr;   // the next of them, null when all are taken
   CPortableFileInfo m_record;
+  uint64_t m_listedFileId = 0;  // the current entry's, from a listing through the handle
   CBasicString m_shortName;  // the current entry's short name, its buffer reused by every step
 };

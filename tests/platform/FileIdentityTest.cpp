@@ -1,10 +1,6 @@
-// Which file a handle is and what kind (GetFileInformationByHandle, the identity class of
-// GetFileInformationByHandleEx, GetFileType), and
+// Which file a handle is and what kind (GetFileInformationByHandle, GetFileType), and
 // verbatim paths ("\\?\"), which the system takes exactly as written.
 #include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstring>
 
 #include "tests/platform/PlatformTestSupport.h"
 
@@ -52,34 +48,6 @@ TEST(FileIdentity, EverySpellingOfAFolderIsOneFileAndOtherEntriesAreOthers) {
   EXPECT_EQ(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
   EXPECT_EQ(information.dwVolumeSerialNumber, folder.volume);
   EXPECT_EQ(GetFileType(file.Get()), static_cast<DWORD>(FILE_TYPE_DISK));
-}
-
-// The identity class answers as the older query does: the same volume serial (in its low 32
-// bits) and the same file index (in the identifier's first 8 bytes), for folders and files.
-TEST(FileIdentity, TheIdentityClassNamesTheFileTheOlderQueryNames) {
-  TempDir temp;
-  temp.MakeDir(W16("Folder\\inner"));
-  temp.WriteFile(W16("file.txt"), "12345");
-  uint64_t seen[3] = {};
-  int n = 0;
-  for (const wchar16* name : {W16("Folder"), W16("Folder\\inner"), W16("file.txt")}) {
-    const WString path = temp.Join(name);
-    const Identity older = IdentityOf(path);
-    ScopedHandle handle(OpenFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
-    ASSERT_TRUE(handle.Valid()) << ToUtf8(path);
-    FILE_ID_INFO id{};
-    ASSERT_TRUE(GetFileInformationByHandleEx(handle.Get(), FileIdInfo, &id, sizeof id)) << ToUtf8(path);
-    EXPECT_EQ(static_cast<DWORD>(id.VolumeSerialNumber), older.volume) << ToUtf8(path);
-    uint64_t index = 0;
-    std::memcpy(&index, id.FileId.Identifier, sizeof index);
-    EXPECT_EQ(index, (static_cast<uint64_t>(older.high) << 32) | older.low) << ToUtf8(path);
-    seen[n++] = index;
-    // A buffer too small for the answer is refused, not overrun.
-    EXPECT_FALSE(GetFileInformationByHandleEx(handle.Get(), FileIdInfo, &id, sizeof id - 1));
-  }
-  EXPECT_NE(seen[0], seen[1]);
-  EXPECT_NE(seen[1], seen[2]);
 }
 
 TEST(FileIdentity, VerbatimPathsAreTakenAsWrittenOrRefusedAsInvalidNames) {

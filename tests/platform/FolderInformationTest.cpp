@@ -30,6 +30,7 @@ struct Listed {
 // bytes; the number of entries per read, and the error that ended the listing.
 struct HandleListing {
   std::map<std::string, Listed> entries;
+  std::map<std::string, uint64_t> fileIds;
   std::vector<size_t> perRead;
   size_t duplicates = 0;
   DWORD endError = 0;
@@ -50,6 +51,7 @@ HandleListing ListThrough(HANDLE folder, DWORD bufferSize, FILE_INFO_BY_HANDLE_C
         if (listing.entries.count(name) != 0) ++listing.duplicates;
         listing.entries[name] = {entry->FileAttributes, static_cast<uint64_t>(entry->EndOfFile.QuadPart),
                                  static_cast<uint64_t>(entry->LastWriteTime.QuadPart)};
+        listing.fileIds[name] = static_cast<uint64_t>(entry->FileId.QuadPart);
       }
       if (entry->NextEntryOffset == 0) break;
       at += entry->NextEntryOffset;
@@ -127,6 +129,24 @@ TEST_F(FolderInformation, AnEntryThatDoesNotFitIsKeptForTheNextReadAndARestartLi
   const HandleListing again = ListThrough(folder.Get(), 64 * 1024, FileIdBothDirectoryRestartInfo);
   EXPECT_EQ(again.entries.size(), 43u);
   EXPECT_EQ(again.duplicates, 0u);
+}
+
+// The identifier a listing gives each entry is the file index the entry's own handle reports:
+// a folder's identity can be taken from its parent's listing without opening it.
+TEST_F(FolderInformation, EachEntrysFileIdIsTheIndexItsHandleReports) {
+  ScopedHandle folder(OpenFolder(m_temp.Path(), FILE_LIST_DIRECTORY));
+  ASSERT_TRUE(folder.Valid());
+  const HandleListing listing = ListThrough(folder.Get(), 64 * 1024, FileIdBothDirectoryInfo);
+  for (const char* name : {"Sub", "a.txt", ".hidden"}) {
+    ScopedHandle entry(OpenFolder(m_temp.Join(FromUtf8(name)), 0));
+    ASSERT_TRUE(entry.Valid()) << name;
+    BY_HANDLE_FILE_INFORMATION information{};
+    ASSERT_TRUE(GetFileInformationByHandle(entry.Get(), &information)) << name;
+    const uint64_t index = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    ASSERT_EQ(listing.fileIds.count(name), 1u) << name;
+    EXPECT_EQ(listing.fileIds.at(name), index) << name;
+  }
+  EXPECT_NE(listing.fileIds.at("Sub"), listing.fileIds.at("a.txt"));
 }
 
 TEST_F(FolderInformation, RefusesAHandleWithoutListingAccessAndAFile) {
