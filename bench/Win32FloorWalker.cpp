@@ -4,11 +4,15 @@
 // path) in the output file. Folders are followed as the search reports them, links included,
 // up to a depth that no real tree reaches (a link back up the tree ends there).
 //
-// Usage: bench_win32_floor_walker FOLDER OUTPUT; prints the number of entries.
+// With --read, every file is also read whole (sequential scan, 1 MiB reads): the floor of a
+// walk that checks content, against which validate is measured.
+//
+// Usage: bench_win32_floor_walker FOLDER OUTPUT [--read]; prints the number of entries.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -24,7 +28,9 @@ void ToLocal(const FILETIME& stamp, SYSTEMTIME& local) {
 
 class Walker {
  public:
-  explicit Walker(FILE* out) : m_out(out), m_name(4 * 32768), m_line(m_name.size() + 128) {}
+  Walker(FILE* out, bool readFiles)
+      : m_out(out), m_readFiles(readFiles), m_name(4 * 32768), m_line(m_name.size() + 128),
+        m_content(readFiles ? 1 << 20 : 0) {}
 
   unsigned long long entries() const { return m_entries; }
 
@@ -44,7 +50,10 @@ class Walker {
       folder += L'\\';
       folder += name;
       Line(data, folder);
-      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) subfolders.push_back(name);
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        subfolders.push_back(name);
+      else if (m_readFiles)
+        Read(folder);
       folder.resize(length);
     } while (FindNextFileW(search, &data));
     FindClose(search);
@@ -58,6 +67,16 @@ class Walker {
   }
 
  private:
+  void Read(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD got = 0;
+    while (ReadFile(file, m_content.data(), static_cast<DWORD>(m_content.size()), &got, nullptr) && got > 0) {
+    }
+    CloseHandle(file);
+  }
+
   void Line(const WIN32_FIND_DATAW& data, const std::wstring& path) {
     SYSTEMTIME modified, accessed, created;
     ToLocal(data.ftLastWriteTime, modified);
@@ -81,16 +100,19 @@ class Walker {
   }
 
   FILE* m_out;
+  bool m_readFiles;
   unsigned long long m_entries = 0;
   std::vector<char> m_name;  // the path in UTF-8
   std::vector<char> m_line;  // the line being written
+  std::vector<char> m_content;  // a file's content as it is read
 };
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_win32_floor_walker FOLDER OUTPUT\n");
+  const bool readFiles = argc == 4 && std::wcscmp(argv[3], L"--read") == 0;
+  if (argc != 3 && !readFiles) {
+    std::fprintf(stderr, "usage: bench_win32_floor_walker FOLDER OUTPUT [--read]\n");
     return 2;
   }
   FILE* out = _wfopen(argv[2], L"wb");
@@ -102,7 +124,7 @@ int wmain(int argc, wchar_t** argv) {
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
   std::wstring folder = argv[1];
   while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-  Walker walker(out);
+  Walker walker(out, readFiles);
   walker.Walk(folder, 0);
   std::fclose(out);
   std::printf("%llu entries\n", walker.entries());

@@ -6,6 +6,7 @@
 #   validate --sha256  sha256sum of every file (find -L DIR -type f -exec sha256sum {} +)
 # and, for the Windows build under Wine (VEXAFS_RUNNER set), against Windows' own floor:
 #   floor              tree against bench_win32_floor_walker (VEXAFS_FLOOR), output to a file
+#   floor-read         validate against the floor walker that also reads every file (--read)
 #   xcopy              extract against Wine's xcopy /E /I /H /Y /Q
 # Under Wine one wineserver is kept running for the whole run (wineserver -p), so that no
 # round pays for starting it.
@@ -125,6 +126,8 @@ run_tree() {
       validate) pair "validate vs diff -r" "${OURS[@]}" validate "$(sys_path "$tree")" -- diff -r "$tree" "$copy" ;;
       floor) pair "tree vs the Win32 floor walker" "${OURS[@]}" tree "$(sys_path "$tree")" -- \
                "$RUNNER" "$VEXAFS_FLOOR" "$(sys_path "$tree")" "$(sys_path "$WORK/floor.txt")" ;;
+      floor-read) pair "validate vs the floor walker + reading" "${OURS[@]}" validate "$(sys_path "$tree")" -- \
+               "$RUNNER" "$VEXAFS_FLOOR" "$(sys_path "$tree")" "$(sys_path "$WORK/floor.txt")" --read ;;
       xcopy) pair "extract vs xcopy /E /I /H /Y /Q" "${OURS[@]}" extract "$(sys_path "$tree")" "$(sys_path "$WORK/out")" -- \
                "$RUNNER" xcopy /E /I /H /Y /Q "$(sys_path "$tree")" "$(sys_path "$WORK/out")" ;;
       sha256) pair "validate --sha256 vs sha256sum" \
