@@ -26,14 +26,19 @@ BOOL ReadFileId(const FileObject& object, void* information, DWORD bufferSize) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  struct statx own;
-  if (statx(object.fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO, &own) != 0) {
-    SetLastError(ErrnoToWin32(errno));
-    return FALSE;
+  uint64_t device = object.device, inode = object.inode;
+  if (!object.identityKnown) {
+    struct statx own;
+    if (statx(object.fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO, &own) != 0) {
+      SetLastError(ErrnoToWin32(errno));
+      return FALSE;
+    }
+    device = makedev(own.stx_dev_major, own.stx_dev_minor);
+    inode = own.stx_ino;
   }
   FILE_ID_INFO id{};
-  id.VolumeSerialNumber = VolumeSerialFor(makedev(own.stx_dev_major, own.stx_dev_minor));
-  std::memcpy(id.FileId.Identifier, &own.stx_ino, sizeof own.stx_ino);
+  id.VolumeSerialNumber = VolumeSerialFor(device);
+  std::memcpy(id.FileId.Identifier, &inode, sizeof inode);
   std::memcpy(information, &id, sizeof id);
   SetLastError(ERROR_SUCCESS);
   return TRUE;

@@ -2,6 +2,7 @@
 // The object behind a file handle of the layer.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,11 @@ class FileObject : public HandleObject {
   // A regular file's size when it was opened, else -1. A read that comes back short at or
   // past it has met the end of the file, which need not be confirmed by one more read.
   off_t sizeAtOpen = -1;
+  // Which file the descriptor names (st_dev, st_ino), when the open read it from the
+  // descriptor itself: an open description keeps its file, so this never goes stale.
+  bool identityKnown = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
   // For a folder: where the listing read through this handle stands, once one has begun.
   std::shared_ptr<FolderReading> reading;
 };

@@ -1,7 +1,10 @@
 // CreateFileW: dispositions, access, share modes and unbuffered handles over open(2).
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include "platform/posix/EntryInfo.h"
 #include "platform/posix/FaultInjection.h"
@@ -53,6 +56,50 @@ HANDLE Fail(DWORD error) {
   return INVALID_HANDLE_VALUE;
 }
 
+// An unbuffered handle of a file (folders are never read through one).
+void SetUpNoBuffering(FileObject& file) {
+  if (S_ISDIR(file.type)) return;
+  file.sectorSize = SectorSizeFor(file.path);
+  TryDirectIo(file.fd, file.sectorSize);
+}
+
+// What a fresh descriptor names, from the descriptor itself: type, size and identity.
+bool DescribeOpened(FileObject& file) {
+  struct statx own;
+  if (statx(file.fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_SIZE | STATX_INO,
+            &own) != 0)
+    return false;
+  file.type = own.stx_mode & S_IFMT;
+  if (S_ISREG(own.stx_mode)) file.sizeAtOpen = static_cast<off_t>(own.stx_size);
+  file.identityKnown = true;
+  file.device = makedev(own.stx_dev_major, own.stx_dev_minor);
+  file.inode = own.stx_ino;
+  return true;
+}
+
+// An open of what must exist, asking no write access: the path as written is opened first and
+// the descriptor then tells what it is, so that such an open makes no look-up of its own.
+// Nothing when the path as written does not open (a name that differs in case, a missing
+// entry, any error): the full look-up then decides, as for every other open.
+std::optional<HANDLE> OpenExistingAsWritten(LPCWSTR fileName, const ShareRequest& request,
+                                            DWORD flagsAndAttributes) {
+  std::string path;
+  if (ResolvePathAsWritten(fileName, path) != ERROR_SUCCESS) return std::nullopt;
+  const int fd = OpenDescriptor(path, request, 0);
+  if (fd < 0) return std::nullopt;
+  auto file = std::make_shared<FileObject>(fd, path);
+  file->pathAnchor = KeepPathAnchor(path);
+  if (!DescribeOpened(*file)) return std::nullopt;
+  if (S_ISDIR(file->type) && (flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0)
+    return Fail(ERROR_ACCESS_DENIED);
+  file->canRead = request.read;
+  if (const DWORD error = ClaimShareAccess(fd, request); error != ERROR_SUCCESS) return Fail(error);
+  if ((flagsAndAttributes & FILE_FLAG_NO_BUFFERING) != 0) SetUpNoBuffering(*file);
+  const HANDLE handle = RegisterHandle(std::move(file));
+  SetLastError(ERROR_SUCCESS);
+  return handle;
+}
+
 }  // namespace
 }  // namespace vexa::posix
 
@@ -64,15 +111,20 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
   if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING)
     return Fail(ERROR_INVALID_PARAMETER);
   if (FailsByInjection(FaultPoint::Open)) return INVALID_HANDLE_VALUE;
-  std::string path;
-  struct statx found;
-  if (const DWORD error = ResolvePath(fileName, path, &found); error != ERROR_SUCCESS)
-    return Fail(error);
-
   const bool deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   // Deleting on close is delete access: later opens must share deleting.
   const ShareRequest request =
       ShareRequestFor(desiredAccess | (deleteOnClose ? DELETE : 0u), shareMode);
+  if (creationDisposition == OPEN_EXISTING && !request.write && !deleteOnClose &&
+      !HasTrailingSeparator(fileName)) {
+    if (const auto opened = OpenExistingAsWritten(fileName, request, flagsAndAttributes))
+      return *opened;
+  }
+
+  std::string path;
+  struct statx found;
+  if (const DWORD error = ResolvePath(fileName, path, &found); error != ERROR_SUCCESS)
+    return Fail(error);
   // The look-up's own statx tells what is there; only a name it did not find is stat'ed again.
   struct stat existing {};
   bool existed = found.stx_mask != 0;
@@ -132,10 +184,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
                                      creationDisposition == TRUNCATE_EXISTING);
   if (truncates && ftruncate(fd, 0) != 0 && truncate(path.c_str(), 0) != 0)
     return Fail(ErrnoToWin32(errno));
-  if ((flagsAndAttributes & FILE_FLAG_NO_BUFFERING) != 0 && (extraFlags & O_DIRECTORY) == 0) {
-    file->sectorSize = SectorSizeFor(path);
-    TryDirectIo(fd, file->sectorSize);
-  }
+  if ((flagsAndAttributes & FILE_FLAG_NO_BUFFERING) != 0) SetUpNoBuffering(*file);
   const HANDLE handle = RegisterHandle(std::move(file));
   const bool reportsExisting = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
   SetLastError(existed && reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

@@ -1,8 +1,8 @@
 // GetFileInformationByHandleEx with the folder listing classes: the entries of a folder read
 // through a handle already open on it, as many as fit in the caller's buffer per call, over
 // getdents64(2) on the handle's own descriptor and one statx per entry (two for a link). A
-// folder marked as holding entries with kept attribute bits is told by one listing of its
-// attribute names when the reading starts. "." and ".." are not reported: the listing is of
+// folder's mark (it may hold entries with kept attribute bits) is read through the handle
+// when the reading starts. "." and ".." are not reported: the listing is of
 // the folder's entries, and a caller that opened the folder knows the folder itself.
 #include <cstddef>
 #include <cstring>
@@ -22,7 +22,7 @@ namespace vexa::posix {
 struct FolderReading {
   FolderReading(int fd, const std::string& folder)
       : entries(fd, false),
-        marked(FolderMayHoldStoredAttributes(folder.c_str())),
+        marked(FolderMayHoldStoredAttributes(fd)),
         entryPath(folder == "/" ? folder : folder + '/'),
         folderLength(entryPath.size()) {}
 

@@ -63,6 +63,11 @@ bool FolderMayHoldStoredAttributes(const char* path) {
   return getxattr(path, kFolderMarkName, &mark, sizeof mark) >= 0 || errno == ERANGE;
 }
 
+bool FolderMayHoldStoredAttributes(int fd) {
+  char mark;
+  return fgetxattr(fd, kFolderMarkName, &mark, sizeof mark) >= 0 || errno == ERANGE;
+}
+
 DWORD ReadStoredAttributes(const char* path) {
   char text[16];
   const ssize_t length = getxattr(path, kAttributeName, text, sizeof text - 1);

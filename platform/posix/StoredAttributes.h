@@ -21,6 +21,8 @@ DWORD ReadStoredAttributes(const char* path);
 
 // True when the folder at path may hold entries with kept bits.
 bool FolderMayHoldStoredAttributes(const char* path);
+// The same for the folder open on fd (a descriptor that can be read).
+bool FolderMayHoldStoredAttributes(int fd);
 
 // What a folder's own extended attributes tell: the bits kept for it (as ReadStoredAttributes
 // gives them) and whether it may hold entries with kept bits (as
