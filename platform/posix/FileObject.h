@@ -42,6 +42,8 @@ class FileObject : public HandleObject {
   bool identityKnown = false;
   uint64_t device = 0;
   uint64_t inode = 0;
+  // The unique id of the mount it lies on, as the open found it; 0 when the system gives none.
+  uint64_t mount = 0;
   // For a folder: where the listing read through this handle stands, once one has begun.
   std::shared_ptr<FolderReading> reading;
 };

@@ -63,12 +63,17 @@ void SetUpNoBuffering(FileObject& file) {
   TryDirectIo(file.fd, file.sectorSize);
 }
 
-// What a fresh descriptor names, from the descriptor itself: type, size and identity.
+#ifndef STATX_MNT_ID_UNIQUE
+#define STATX_MNT_ID_UNIQUE 0x00004000U  // Linux 6.8: a mount id never reused while the system runs
+#endif
+
+// What a fresh descriptor names, from the descriptor itself: type, size, identity and mount.
 bool DescribeOpened(FileObject& file) {
   struct statx own;
-  if (statx(file.fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_SIZE | STATX_INO,
-            &own) != 0)
+  if (statx(file.fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC,
+            STATX_TYPE | STATX_SIZE | STATX_INO | STATX_MNT_ID_UNIQUE, &own) != 0)
     return false;
+  if ((own.stx_mask & STATX_MNT_ID_UNIQUE) != 0) file.mount = own.stx_mnt_id;
   file.type = own.stx_mode & S_IFMT;
   if (S_ISREG(own.stx_mode)) file.sizeAtOpen = static_cast<off_t>(own.stx_size);
   file.identityKnown = true;

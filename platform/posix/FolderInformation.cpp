@@ -20,9 +20,9 @@ namespace vexa::posix {
 // Where a listing through a handle stands: its names, and an entry that did not fit in the
 // last buffer, described already.
 struct FolderReading {
-  FolderReading(int fd, const std::string& folder)
+  FolderReading(int fd, const std::string& folder, uint64_t mount)
       : entries(fd, false),
-        marked(FolderMayHoldStoredAttributes(fd)),
+        marked(FolderMayHoldStoredAttributes(fd, mount)),
         entryPath(folder == "/" ? folder : folder + '/'),
         folderLength(entryPath.size()) {}
 
@@ -119,7 +119,7 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS 
   if (!object->canRead) return Fail(ERROR_ACCESS_DENIED);  // opened without listing access
   if (FailsByInjection(FaultPoint::DirectoryStep)) return FALSE;
   if (object->reading == nullptr) {
-    object->reading = std::make_shared<FolderReading>(object->fd, object->path);
+    object->reading = std::make_shared<FolderReading>(object->fd, object->path, object->mount);
   } else if (restart) {
     object->reading->pending = false;
     if (!object->reading->entries.Rewind()) return Fail(ErrnoToWin32(errno));
