@@ -2,6 +2,7 @@
 // The object behind a file handle of the layer.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,8 @@ class FileObject : public HandleObject {
   // A regular file's size when it was opened, else -1. A read that comes back short at or
   // past it has met the end of the file, which need not be confirmed by one more read.
   off_t sizeAtOpen = -1;
+  // The unique id of the mount it lies on, as the open found it; 0 when the system gives none.
+  uint64_t mount = 0;
   // For a folder: where the listing read through this handle stands, once one has begun.
   std::shared_ptr<FolderReading> reading;
 };

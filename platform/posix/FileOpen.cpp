@@ -4,6 +4,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "platform/posix/EntryInfo.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
@@ -54,6 +56,53 @@ HANDLE Fail(DWORD error) {
   return INVALID_HANDLE_VALUE;
 }
 
+// An unbuffered handle of a file (folders are never read through one).
+void SetUpNoBuffering(FileObject& file) {
+  if (S_ISDIR(file.type)) return;
+  file.sectorSize = SectorSizeFor(file.path);
+  TryDirectIo(file.fd, file.sectorSize);
+}
+
+#ifndef STATX_MNT_ID_UNIQUE
+#define STATX_MNT_ID_UNIQUE 0x00004000U  // Linux 6.8: a mount id never reused while the system runs
+#endif
+
+// What a fresh descriptor names, from the descriptor itself: type, size, device and mount.
+bool DescribeOpened(FileObject& file) {
+  struct statx own;
+  if (statx(file.fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC,
+            STATX_TYPE | STATX_SIZE | STATX_MNT_ID_UNIQUE, &own) != 0)
+    return false;
+  if ((own.stx_mask & STATX_MNT_ID_UNIQUE) != 0) file.mount = own.stx_mnt_id;
+  file.type = own.stx_mode & S_IFMT;
+  if (S_ISREG(own.stx_mode)) file.sizeAtOpen = static_cast<off_t>(own.stx_size);
+  file.device = makedev(own.stx_dev_major, own.stx_dev_minor);
+  return true;
+}
+
+// An open of what must exist, asking no write access: the path as written is opened first and
+// the descriptor then tells what it is, so that such an open makes no look-up of its own.
+// Nothing when the path as written does not open (a name that differs in case, a missing
+// entry, any error): the full look-up then decides, as for every other open.
+std::optional<HANDLE> OpenExistingAsWritten(LPCWSTR fileName, const ShareRequest& request,
+                                            DWORD flagsAndAttributes) {
+  std::string path;
+  if (ResolvePathAsWritten(fileName, path) != ERROR_SUCCESS) return std::nullopt;
+  const int fd = OpenDescriptor(path, request, 0);
+  if (fd < 0) return std::nullopt;
+  auto file = std::make_shared<FileObject>(fd, path);
+  file->pathAnchor = KeepPathAnchor(path);
+  if (!DescribeOpened(*file)) return std::nullopt;
+  if (S_ISDIR(file->type) && (flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0)
+    return Fail(ERROR_ACCESS_DENIED);
+  file->canRead = request.read;
+  if (const DWORD error = ClaimShareAccess(fd, request); error != ERROR_SUCCESS) return Fail(error);
+  if ((flagsAndAttributes & FILE_FLAG_NO_BUFFERING) != 0) SetUpNoBuffering(*file);
+  const HANDLE handle = RegisterHandle(std::move(file));
+  SetLastError(ERROR_SUCCESS);
+  return handle;
+}
+
 }  // namespace
 }  // namespace vexa::posix
 
@@ -65,15 +114,20 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
   if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING)
     return Fail(ERROR_INVALID_PARAMETER);
   if (FailsByInjection(FaultPoint::Open)) return INVALID_HANDLE_VALUE;
-  std::string path;
-  struct statx found;
-  if (const DWORD error = ResolvePath(fileName, path, &found); error != ERROR_SUCCESS)
-    return Fail(error);
-
   const bool deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   // Deleting on close is delete access: later opens must share deleting.
   const ShareRequest request =
       ShareRequestFor(desiredAccess | (deleteOnClose ? DELETE : 0u), shareMode);
+  if (creationDisposition == OPEN_EXISTING && !request.write && !deleteOnClose &&
+      !HasTrailingSeparator(fileName)) {
+    if (const auto opened = OpenExistingAsWritten(fileName, request, flagsAndAttributes))
+      return *opened;
+  }
+
+  std::string path;
+  struct statx found;
+  if (const DWORD error = ResolvePath(fileName, path, &found); error != ERROR_SUCCESS)
+    return Fail(error);
   // The look-up's own statx tells what is there; only a name it did not find is stat'ed again.
   struct stat existing {};
   bool existed = found.stx_mask != 0;
@@ -134,10 +188,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
                                      creationDisposition == TRUNCATE_EXISTING);
   if (truncates && ftruncate(fd, 0) != 0 && truncate(path.c_str(), 0) != 0)
     return Fail(ErrnoToWin32(errno));
-  if ((flagsAndAttributes & FILE_FLAG_NO_BUFFERING) != 0 && (extraFlags & O_DIRECTORY) == 0) {
-    file->sectorSize = SectorSizeFor(path);
-    TryDirectIo(fd, file->sectorSize);
-  }
+  if ((flagsAndAttributes & FILE_FLAG_NO_BUFFERING) != 0) SetUpNoBuffering(*file);
   const HANDLE handle = RegisterHandle(std::move(file));
   const bool reportsExisting = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
   SetLastError(existed && reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

@@ -1,8 +1,8 @@
 // GetFileInformationByHandleEx with the folder listing classes: the entries of a folder read
 // through a handle already open on it, as many as fit in the caller's buffer per call, over
 // getdents64(2) on the handle's own descriptor and one statx per entry (two for a link). A
-// folder marked as holding entries with kept attribute bits is told by one listing of its
-// attribute names when the reading starts. "." and ".." are not reported: the listing is of
+// folder's mark (it may hold entries with kept attribute bits) is read through the handle
+// when the reading starts. "." and ".." are not reported: the listing is of
 // the folder's entries, and a caller that opened the folder knows the folder itself.
 #include <cstddef>
 #include <cstring>
@@ -20,10 +20,10 @@ namespace vexa::posix {
 // Where a listing through a handle stands: its names, and an entry that did not fit in the
 // last buffer, described already.
 struct FolderReading {
-  FolderReading(int fd, const std::string& folder, dev_t folderDevice)
+  FolderReading(int fd, const std::string& folder, dev_t folderDevice, uint64_t mount)
       : entries(fd, false),
         device(folderDevice),
-        marked(FolderMayHoldStoredAttributes(folder.c_str())),
+        marked(FolderMayHoldStoredAttributes(fd, mount)),
         entryPath(folder == "/" ? folder : folder + '/'),
         folderLength(entryPath.size()) {}
 
@@ -120,7 +120,8 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS 
   if (!object->canRead) return Fail(ERROR_ACCESS_DENIED);  // opened without listing access
   if (FailsByInjection(FaultPoint::DirectoryStep)) return FALSE;
   if (object->reading == nullptr) {
-    object->reading = std::make_shared<FolderReading>(object->fd, object->path, object->device);
+    object->reading =
+        std::make_shared<FolderReading>(object->fd, object->path, object->device, object->mount);
   } else if (restart) {
     object->reading->pending = false;
     if (!object->reading->entries.Rewind()) return Fail(ErrnoToWin32(errno));

@@ -87,19 +87,18 @@ DWORD Resolved(const PiecewisePath& path, std::string& posixPath) {
   return ERROR_SUCCESS;
 }
 
-}  // namespace
-
-DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
-  return ResolvePath(path, posixPath, nullptr);
-}
-
-DWORD ResolvePath(const WCHAR* path, std::string& posixPath, struct statx* followed) {
-  if (followed != nullptr) followed->stx_mask = 0;
-  posixPath.clear();
-  if (path == nullptr || path[0] == 0) return ERROR_PATH_NOT_FOUND;
+// The path's components as written, checked and converted to POSIX names: where every
+// resolution starts. components views full.
+struct WrittenPath {
   std::u16string full;
-  BuildFullPath(path, CurrentDirectoryFor(path), full);
-  std::u16string_view view(full);
+  std::vector<std::u16string_view> components;
+  std::vector<std::string> names;
+};
+
+DWORD ParseWrittenPath(const WCHAR* path, WrittenPath& written) {
+  if (path == nullptr || path[0] == 0) return ERROR_PATH_NOT_FOUND;
+  BuildFullPath(path, CurrentDirectoryFor(path), written.full);
+  std::u16string_view view(written.full);
   const bool verbatim = view.substr(0, 4) == u"\\\\?\\";
   if (verbatim) view.remove_prefix(4);
   if (view.substr(0, 4) == u"\\\\.\\") return ERROR_FILE_NOT_FOUND;  // no devices in this namespace here
@@ -110,15 +109,44 @@ DWORD ResolvePath(const WCHAR* path, std::string& posixPath, struct statx* follo
     return ERROR_INVALID_NAME;
 
   // Windows' limit on a path, the long form's; a longer one is refused as Windows refuses it.
-  if (full.size() >= kLongestWin32Path) return ERROR_FILENAME_EXCED_RANGE;
-  const auto components = SplitComponents(view.substr(3));
-  std::vector<std::string> names;
-  for (std::u16string_view component : components) {
+  if (written.full.size() >= kLongestWin32Path) return ERROR_FILENAME_EXCED_RANGE;
+  written.components = SplitComponents(view.substr(3));
+  for (std::u16string_view component : written.components) {
     std::string bytes;
     if (!WideNameToPosix(component, bytes)) return ERROR_INVALID_NAME;
     if (bytes.size() > NAME_MAX) return ERROR_FILENAME_EXCED_RANGE;
-    names.push_back(std::move(bytes));
+    written.names.push_back(std::move(bytes));
   }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+DWORD ResolvePath(const WCHAR* path, std::string& posixPath) {
+  return ResolvePath(path, posixPath, nullptr);
+}
+
+DWORD ResolvePathAsWritten(const WCHAR* path, std::string& posixPath) {
+  posixPath.clear();
+  WrittenPath written;
+  if (const DWORD error = ParseWrittenPath(path, written); error != ERROR_SUCCESS) return error;
+  PiecewisePath whole;
+  for (const std::string& name : written.names)
+    if (!whole.Append(name)) return FolderError();
+  if (written.names.empty()) {
+    posixPath = "/";
+    return ERROR_SUCCESS;
+  }
+  return Resolved(whole, posixPath);
+}
+
+DWORD ResolvePath(const WCHAR* path, std::string& posixPath, struct statx* followed) {
+  if (followed != nullptr) followed->stx_mask = 0;
+  posixPath.clear();
+  WrittenPath written;
+  if (const DWORD error = ParseWrittenPath(path, written); error != ERROR_SUCCESS) return error;
+  const auto& components = written.components;
+  const auto& names = written.names;
   if (names.empty()) {
     posixPath = "/";
     if (followed != nullptr && statx(AT_FDCWD, "/", AT_STATX_DONT_SYNC, kEntryStatxMask, followed) != 0)

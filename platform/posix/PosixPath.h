@@ -34,6 +34,9 @@ DWORD ResolvePath(const WCHAR* path, std::string& posixPath);
 // kEntryStatxMask following links, into followed. followed->stx_mask is 0 when that statx
 // found nothing (a missing entry, a link that leads nowhere, or a name matched by case).
 DWORD ResolvePath(const WCHAR* path, std::string& posixPath, struct statx* followed);
+// The POSIX path of path as it is written, with no look-up (no case matching): for a caller
+// that tries to open it at once and resolves it with ResolvePath only when that fails.
+DWORD ResolvePathAsWritten(const WCHAR* path, std::string& posixPath);
 
 // The last component of a POSIX path (all of it when it holds no '/').
 inline std::string_view LastComponent(const std::string& path) {

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "platform/posix/PosixPath.h"
 
@@ -61,6 +64,24 @@ int MarkHoldingFolders(const std::string& path) {
 bool FolderMayHoldStoredAttributes(const char* path) {
   char mark;
   return getxattr(path, kFolderMarkName, &mark, sizeof mark) >= 0 || errno == ERANGE;
+}
+
+bool FolderMayHoldStoredAttributes(int fd, uint64_t mount) {
+  // Mounts without user extended attributes, by unique id (never reused while the system runs).
+  static std::mutex lock;
+  static std::vector<uint64_t> bareMounts;
+  const auto known = [&] { return std::find(bareMounts.begin(), bareMounts.end(), mount) != bareMounts.end(); };
+  if (mount != 0) {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (known()) return false;
+  }
+  char mark;
+  if (fgetxattr(fd, kFolderMarkName, &mark, sizeof mark) >= 0 || errno == ERANGE) return true;
+  if (mount != 0 && KeepsNoAttributes(errno)) {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!known()) bareMounts.push_back(mount);
+  }
+  return false;
 }
 
 DWORD ReadStoredAttributes(const char* path) {

@@ -5,6 +5,7 @@
 // a listing looks the bits up only in marked folders and pays nothing per entry elsewhere
 // (an entry moved into another folder by other programs is not listed with its bits there
 // until the layer stores bits in that folder).
+#include <cstdint>
 #include <string>
 
 #include "platform/posix/Win32Types.h"
@@ -21,6 +22,10 @@ DWORD ReadStoredAttributes(const char* path);
 
 // True when the folder at path may hold entries with kept bits.
 bool FolderMayHoldStoredAttributes(const char* path);
+// The same for the folder open on fd (a descriptor that can be read) on the mount whose unique
+// id is mount (0 when not known). A mount whose file system keeps no user extended attributes
+// is remembered, and its folders are not asked again.
+bool FolderMayHoldStoredAttributes(int fd, uint64_t mount);
 
 // What a folder's own extended attributes tell: the bits kept for it (as ReadStoredAttributes
 // gives them) and whether it may hold entries with kept bits (as

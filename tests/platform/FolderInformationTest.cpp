@@ -149,6 +149,26 @@ TEST_F(FolderInformation, EachEntrysFileIdIsTheIndexItsHandleReports) {
   EXPECT_NE(listing.fileIds.at("Sub"), listing.fileIds.at("a.txt"));
 }
 
+// A folder of a file system that keeps no extended attributes (/proc) is listed first: what
+// that listing learns about its own file system must not hide the bits kept on another.
+TEST_F(FolderInformation, KeptBitsAreListedAfterAListingWhereNoneCanBeKept) {
+  {
+    ScopedHandle proc(OpenFolder(W16("Z:\\proc\\sys\\fs"), FILE_LIST_DIRECTORY));
+    ASSERT_TRUE(proc.Valid()) << GetLastError();
+    EXPECT_FALSE(ListThrough(proc.Get(), 64 * 1024, FileIdBothDirectoryInfo).entries.empty());
+  }
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  ASSERT_TRUE(SetFileAttributesW(m_temp.Join(W16("a.txt")).c_str(), kept)) << GetLastError();
+  ScopedHandle folder(OpenFolder(m_temp.Path(), FILE_LIST_DIRECTORY));
+  ASSERT_TRUE(folder.Valid());
+  const HandleListing listing = ListThrough(folder.Get(), 64 * 1024, FileIdBothDirectoryInfo);
+  ASSERT_EQ(listing.entries.count("a.txt"), 1u);
+  EXPECT_EQ(listing.entries.at("a.txt").attributes, kept | FILE_ATTRIBUTE_ARCHIVE);
+  ScopedHandle again(OpenFolder(W16("Z:\\proc\\sys\\fs"), FILE_LIST_DIRECTORY));
+  ASSERT_TRUE(again.Valid()) << GetLastError();
+  EXPECT_FALSE(ListThrough(again.Get(), 64 * 1024, FileIdBothDirectoryInfo).entries.empty());
+}
+
 TEST_F(FolderInformation, RefusesAHandleWithoutListingAccessAndAFile) {
   alignas(8) unsigned char buffer[4096];
   ScopedHandle unlisted(OpenFolder(m_temp.Path(), 0));

@@ -54,6 +54,31 @@ TEST(ShareMode, SecondOpenOfOneProcessFollowsTheFirstOpensShareMode) {
   }
 }
 
+// Listing a folder is reading it: a handle that lists it and one that does not share reading
+// exclude each other, as data access of a file does, whichever comes first; an open without
+// data access (to name the folder) neither restricts a listing nor is restricted by one.
+TEST(ShareMode, FolderListingIsReadAccessForSharing) {
+  constexpr DWORD kAll = SR | SW | SD;
+  const ShareCase cases[] = {
+      {"listing after an open that does not share reading", R, SW | SD, FILE_LIST_DIRECTORY, kAll, false},
+      {"open that does not share reading after a listing", FILE_LIST_DIRECTORY, kAll, R, SW | SD, false},
+      {"listings that share everything", FILE_LIST_DIRECTORY, kAll, FILE_LIST_DIRECTORY, kAll, true},
+      {"listing after an open without data access that shares nothing", 0, 0, FILE_LIST_DIRECTORY, kAll, true},
+      {"open without data access after a listing that shares nothing", FILE_LIST_DIRECTORY, 0, 0, 0, true},
+  };
+  for (const ShareCase& c : cases) {
+    TempDir temp;
+    temp.MakeDir(W16("folder"));
+    const WString path = temp.Join(W16("folder"));
+    ScopedHandle first(OpenFile(path, c.firstAccess, c.firstShare, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    ASSERT_TRUE(first.Valid()) << c.what << ": " << GetLastError();
+    SetLastError(0);
+    ScopedHandle second(OpenFile(path, c.secondAccess, c.secondShare, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+    EXPECT_EQ(second.Valid(), c.secondOpens) << c.what;
+    if (!c.secondOpens) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << c.what;
+  }
+}
+
 TEST(ShareMode, RefusedOpenLeavesTheFileAlone) {
   TempDir temp;
   temp.WriteFile(W16("f"), "precious");

@@ -210,6 +210,24 @@ case_readonly() {
   finish "a read-only file in the destination"
 }
 
+# (native: a leftover's name holds the process id, which only a native run knows beforehand,
+# as exec keeps it)
+case_leftovers() {
+  mkdir -p "$WORK/left/sub"
+  printf 'outside\n' >"$WORK/outside.txt"
+  bash -c 'ln -s "$1" "$2/a.txt.vexafs-$$.part" && printf stale >"$2/sub/b.txt.vexafs-$$.part" &&
+           exec "$3" --plugin "$4" extract "$5" "$2"' _ \
+    "$WORK/outside.txt" "$WORK/left" "$TOOL" "$PLUGIN" "$SRC" >"$WORK/out" 2>"$WORK/err"
+  RC=$?
+  check "exit status $RC, expected 0: $(head -3 "$WORK/err")" test "$RC" -eq 0
+  check "the link planted at the temporary name is not followed" test "$(cat "$WORK/outside.txt")" = outside
+  check "the file is extracted over the planted link" test "$(cat "$WORK/left/a.txt")" = alpha
+  check "the file is extracted over the stale temporary" test "$(cat "$WORK/left/sub/b.txt")" = beta
+  check "the extracted file is a file, not the link" test ! -L "$WORK/left/a.txt"
+  check "no temporary file left" no_partial_files "$WORK/left"
+  finish "leftovers under the temporary names in the destination are replaced, not followed"
+}
+
 case_write_errors() {
   reference_manifest
   local src
@@ -357,7 +375,7 @@ echo "# $CASE: $(basename "$TOOL")"
 case $CASE in
   outputs) case_outputs; $UNDER_WINE || case_image_outputs ;;
   overlaps) case_overlaps ;;
-  readonly) case_readonly ;;
+  readonly) case_readonly; $UNDER_WINE || case_leftovers ;;
   write_errors) case_write_errors ;;
   interrupts) case_interrupts ;;
   plugin_file) case_plugin_file ;;

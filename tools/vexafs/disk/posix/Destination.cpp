@@ -130,14 +130,21 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   Discard();
   m_folder = folder;
   m_final = name;
-  const std::string temporary = TemporaryName(name, static_cast<unsigned long>(getpid()));
+  static const unsigned long process = static_cast<unsigned long>(getpid());
+  const std::string temporary = TemporaryName(name, process);
   const int dir = folder.m_handle->fd;
+  const auto make = [&] {
+    return openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  };
+  int fd = make();
   // A leftover of that name (a file, or a link planted there) is removed, not followed.
-  if (unlinkat(dir, temporary.c_str(), 0) != 0 && errno != ENOENT) {
-    error = Reason(Below(folder.m_path, name));
-    return false;
+  if (fd < 0 && errno == EEXIST) {
+    if (unlinkat(dir, temporary.c_str(), 0) != 0 && errno != ENOENT) {
+      error = Reason(Below(folder.m_path, name));
+      return false;
+    }
+    fd = make();
   }
-  const int fd = openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = Reason(Below(folder.m_path, name));
     return false;
