@@ -6,15 +6,19 @@
 # With PEER=cp the other tool is `cp -r` of the folder, and the default folders are two
 # generated wide ones: 20,000 small files in one folder, named file-00001.txt ... and
 # file-with-a-longer-name-00001.txt ... (goal: at most 1.5 times cp -r).
-# Usage: [PEER=xorriso|cp] vexafs_image_speed.sh TOOL PLUGIN [FOLDER...]   (default, xorriso:
-# /usr/share and a generated tree of 3000 small, 60 medium and 4 large files)
+# With PEER=cp-rL the other tool is `cp -rL` (links followed, as the plug-in follows them):
+# reading and writing every byte once, the floor of an image (default folder: /usr/share;
+# goal: at most 1.2 times cp -rL).
+# TASKSET (e.g. "taskset -c 6,7") pins both tools to the same cores.
+# Usage: [PEER=xorriso|cp|cp-rL] vexafs_image_speed.sh TOOL PLUGIN [FOLDER...]   (default,
+# xorriso: /usr/share and a generated tree of 3000 small, 60 medium and 4 large files)
 set -u
 TOOL=$1
 PLUGIN=$2
 shift 2
 ROUNDS=${ROUNDS:-5}
 PEER=${PEER:-xorriso}
-[ "$PEER" = cp ] || command -v xorriso > /dev/null || { echo "xorriso is not installed (Debian package xorriso)"; exit 1; }
+[ "$PEER" != xorriso ] || command -v xorriso > /dev/null || { echo "xorriso is not installed (Debian package xorriso)"; exit 1; }
 
 WORK=$(mktemp -d /tmp/vexafs-image-bench.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
@@ -43,7 +47,8 @@ make_wide() {
 measure() {
   local name=$1; shift
   rm -f "$WORK/out.iso"
-  /usr/bin/time -f '%e %M' -o "$WORK/time" "$@" > /dev/null 2>&1
+  # shellcheck disable=SC2086
+  /usr/bin/time -f '%e %M' -o "$WORK/time" ${TASKSET:-} "$@" > /dev/null 2>&1
   cat "$WORK/time" >> "$WORK/$name"
 }
 
@@ -58,6 +63,8 @@ summary() {
 folders=("$@")
 if [ ${#folders[@]} -eq 0 ] && [ "$PEER" = cp ]; then
   folders=("$(make_wide 'file-%05d.txt')" "$(make_wide 'file-with-a-longer-name-%05d.txt')")
+elif [ ${#folders[@]} -eq 0 ] && [ "$PEER" = cp-rL ]; then
+  folders=(/usr/share)
 elif [ ${#folders[@]} -eq 0 ]; then
   folders=(/usr/share "$(make_tree)")
 fi
@@ -69,9 +76,11 @@ for folder in "${folders[@]}"; do
   for ((round = 0; round < ROUNDS; round++)); do
     measure vexafs "$TOOL" --plugin "$PLUGIN" image "$folder" "$WORK/out.iso"
     vexafs_size=$(stat -c %s "$WORK/out.iso" 2>/dev/null || echo 0)
-    if [ "$PEER" = cp ]; then
+    if [ "$PEER" = cp ] || [ "$PEER" = cp-rL ]; then
       rm -rf "$WORK/copy"
-      measure cp cp -r "$folder" "$WORK/copy"
+      flags=-r
+      [ "$PEER" = cp-rL ] && flags=-rL
+      measure "$PEER" cp "$flags" "$folder" "$WORK/copy"
       peer_size=$(du -sb "$WORK/copy" | cut -f1)
     else
       measure xorriso xorriso -as mkisofs -R -J -o "$WORK/out.iso" "$folder"
@@ -83,6 +92,7 @@ for folder in "${folders[@]}"; do
     "$PEER" "$(summary "$PEER")" $((peer_size / 1048576))
   goal=1.1
   [ "$PEER" = cp ] && goal=1.5
+  [ "$PEER" = cp-rL ] && goal=1.2
   awk -v v="$(median vexafs 1)" -v x="$(median "$PEER" 1)" -v p="$PEER" -v g="$goal" \
     'BEGIN { printf "  median time vexafs / %s = %.2f (goal <= %s)\n", p, v / x, g }'
 done

@@ -74,7 +74,9 @@ class FileSource {
       done += n;
       m_delivered += n;
     }
-    m_report.AddBytes(done);
+    // The writer asks for one block at a time: the progress hears of whole chunks.
+    m_unreported += done;
+    if (m_unreported >= kChunkSize) ReportBytes();
     return static_cast<int>(done);
   }
 
@@ -84,6 +86,7 @@ class FileSource {
       Fail("grew beyond the " + std::to_string(m_size) + " bytes the plug-in reported; the image holds those");
     m_handle.reset();
     std::vector<char>().swap(m_buffer);
+    ReportBytes();
     m_report.FileDone(m_path);
     return 1;
   }
@@ -111,6 +114,11 @@ class FileSource {
     return m_filled > 0;
   }
 
+  void ReportBytes() {
+    if (m_unreported > 0) m_report.AddBytes(m_unreported);
+    m_unreported = 0;
+  }
+
   void Fail(const std::string& reason) {
     m_failed = true;
     const std::string zeros = "; the image holds zeros from byte " + std::to_string(m_delivered) + " on";
@@ -129,6 +137,7 @@ class FileSource {
   size_t m_at = 0;
   size_t m_filled = 0;
   uint64_t m_delivered = 0;
+  uint64_t m_unreported = 0;  // delivered, not yet added to the progress
   bool m_ended = false;
   bool m_failed = false;
 };
