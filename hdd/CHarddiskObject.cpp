@@ -8,12 +8,10 @@
 
 namespace {
 
-// A drive root ("C:\") is shown by its letter alone.
-CBasicString DisplayNameFor(const CBasicString& name) {
+// A drive root ("C:\") is shown by its letter alone: its letter, else 0.
+wchar16 DriveLetterOf(const CBasicString& name) {
   const wchar16* text = name.GetString();
-  if (name.GetCharCount() == 3 && text[1] == W16(':') && text[2] == W16('\\'))
-    return name.Left(1);
-  return name;
+  return name.GetCharCount() == 3 && text[1] == W16(':') && text[2] == W16('\\') ? text[0] : 0;
 }
 
 }  // namespace
@@ -22,15 +20,17 @@ CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, const wchar16*
     : m_lastRefreshTick(GetTickCount()),
       m_ownParentPath(parentPath),
       m_parentPath(&*m_ownParentPath),
-      m_displayName(DisplayNameFor(record.m_name)),
-      m_record(record) {}
+      m_name(record.m_name),
+      m_driveLetter{DriveLetterOf(record.m_name), 0},
+      m_record(Kept(record)) {}
 
 CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, uint64_t listedId,
                                  CHarddiskObject& parent)
     : m_lastRefreshTick(GetTickCount()),
       m_parentPath(&parent.FullPath()),
-      m_displayName(DisplayNameFor(record.m_name)),
-      m_record(record),
+      m_name(record.m_name),
+      m_driveLetter{DriveLetterOf(record.m_name), 0},
+      m_record(Kept(record)),
       m_ancestors(parent.m_lineage) {
   // The parent's lineage begins with the parent itself only where its identity is known.
   if (m_ancestors != nullptr && m_ancestors != parent.m_ancestors)
@@ -43,8 +43,9 @@ CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, const wchar16*
     : m_lastRefreshTick(GetTickCount()),
       m_ownParentPath(parentPath),
       m_parentPath(&*m_ownParentPath),
-      m_displayName(DisplayNameFor(record.m_name)),
-      m_record(record),
+      m_name(record.m_name),
+      m_driveLetter{DriveLetterOf(record.m_name), 0},
+      m_record(Kept(record)),
       m_fullPath(fullPath) {}
 
 // The full path is copied rather than composed again: a root's full path is not the join of
@@ -54,7 +55,8 @@ CHarddiskObject::CHarddiskObject(const CHarddiskObject& source)
       m_lastRefreshTick(source.m_lastRefreshTick),
       m_ownParentPath(*source.m_parentPath),
       m_parentPath(&*m_ownParentPath),
-      m_displayName(source.m_displayName),
+      m_name(source.m_name),
+      m_driveLetter{source.m_driveLetter[0], 0},
       m_record(source.m_record),
       m_fullPath(source.m_fullPath),
       m_ancestors(source.m_ancestors),
@@ -65,12 +67,17 @@ CHarddiskObject::CHarddiskObject(const CHarddiskObject& source)
       m_leadsBack(source.m_leadsBack) {}
 
 CHarddiskObject::~CHarddiskObject() {
-  while (!m_children.empty()) ReleaseElement(m_children.begin());
+  while (!m_children.Empty()) ReleaseElement(m_children.First());
+}
+
+CHarddiskObject::Record CHarddiskObject::Kept(const CPortableFileInfo& record) {
+  return Record{record.m_attributes, record.m_size, record.m_creationTime.GetTime(),
+                record.m_lastAccessTime.GetTime(), record.m_lastWriteTime.GetTime()};
 }
 
 const CBasicString& CHarddiskObject::FullPath() {
   if (!m_fullPath)
-    m_fullPath.emplace(ComposePath(1, 2, m_parentPath->GetString(), m_record.m_name.GetString()));
+    m_fullPath.emplace(ComposePath(1, 2, m_parentPath->GetString(), m_name.GetString()));
   return *m_fullPath;
 }
 
@@ -91,11 +98,11 @@ bool CHarddiskObject::LeadsBackToAncestor(HANDLE folder) {
 
 IVexaFileSystemEntry* CHarddiskObject::Clone() { return new CHarddiskObject(*this); }
 
-const wchar16* CHarddiskObject::GetName() { return m_displayName.GetString(); }
+const wchar16* CHarddiskObject::GetName() { return m_driveLetter[0] != 0 ? m_driveLetter : m_name.GetString(); }
 
 int64_t CHarddiskObject::GetValue64() { return -1; }
 
-int32_t CHarddiskObject::IsFolder() { return (m_record.m_attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0; }
+int32_t CHarddiskObject::IsFolder() { return (m_record.attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0; }
 
 FSStatus CHarddiskObject::RefreshInformation() {
   const uint32_t now = GetTickCount();
@@ -105,7 +112,7 @@ FSStatus CHarddiskObject::RefreshInformation() {
     const CPortableFile file(FullPath().GetString(), PFILE_MODE_READWRITE);
     CPortableFileInfo fresh;
     if (file.GetInformation(fresh)) {
-      m_record = fresh;
+      m_record = Kept(fresh);
       status = StatusOk;
     }
   }
@@ -115,10 +122,10 @@ FSStatus CHarddiskObject::RefreshInformation() {
 
 uint64_t CHarddiskObject::GetSize() {
   if (RefreshInformation() != StatusOk) return 0;
-  return m_record.m_size;
+  return m_record.size;
 }
 
-FSStatus CHarddiskObject::GetTime(CPortableTime CPortableFileInfo::*stamp, FSDateTime* time) {
+FSStatus CHarddiskObject::GetTime(int64_t Record::*stamp, FSDateTime* time) {
   if (time == nullptr) return StatusInvalidArgument;
   const FSStatus status = RefreshInformation();
   if (status != StatusOk) return status;
@@ -127,15 +134,15 @@ FSStatus CHarddiskObject::GetTime(CPortableTime CPortableFileInfo::*stamp, FSDat
 }
 
 FSStatus CHarddiskObject::GetModificationTime(FSDateTime* time) {
-  return GetTime(&CPortableFileInfo::m_lastWriteTime, time);
+  return GetTime(&Record::lastWriteTime, time);
 }
 
 FSStatus CHarddiskObject::GetAccessTime(FSDateTime* time) {
-  return GetTime(&CPortableFileInfo::m_lastAccessTime, time);
+  return GetTime(&Record::lastAccessTime, time);
 }
 
 FSStatus CHarddiskObject::GetCreationTime(FSDateTime* time) {
-  return GetTime(&CPortableFileInfo::m_creationTime, time);
+  return GetTime(&Record::creationTime, time);
 }
 
 FSStatus CHarddiskObject::OpenFile(IVexaFileSystemFileHandle** handle) {

@@ -1,12 +1,14 @@
 #pragma once
 // The host's entry for one file or folder on disk. It answers name, size, times and folder
 // flag from a cached copy of the entry's directory record, re-read at most every 5000 ms;
+// the copy holds the name once and the stamps as seconds, so an entry costs two heap blocks
+// (itself and its name);
 // a folder entry hands out its children one at a time (CHarddiskObjectChildren.cpp) and a
 // file entry opens file handles.
 
 #include <cstdint>
-#include <map>
 #include <optional>
+#include "hdd/ChildListings.h"
 #include "hdd/FolderIdentity.h"
 #include "hdd/CExtensionCollector.h"
 #include "contract/VexaHostInterfaces.h"
@@ -51,8 +53,15 @@ class CHarddiskObject
   VEXA_DESTROY_SLOT(CHarddiskObject)
 
  private:
-  // Handed-out child -> the listing that produced it; the entry owns both.
-  typedef std::map<IVexaFileSystemEntry*, CDirEntry*> ChildMap;
+  // What the entry keeps of a directory record besides its name.
+  struct Record {
+    uint32_t attributes;
+    uint64_t size;
+    int64_t creationTime;  // seconds since 1970 (UTC), as the record's time objects hold them
+    int64_t lastAccessTime;
+    int64_t lastWriteTime;
+  };
+  static Record Kept(const CPortableFileInfo& record);
 
   // A clone: same tick, paths, name and record; no children of its own.
   CHarddiskObject(const CHarddiskObject& source);
@@ -62,16 +71,16 @@ class CHarddiskObject
   CHarddiskObject(const CPortableFileInfo& record, uint64_t listedId, CHarddiskObject& parent);
 
   // The parent path and the record's name joined, composed on first use: a walk asks most
-  // entries only for what their record holds. The record's name changes only by a refresh,
-  // which needs the full path first, so the join is the one the construction record gives.
+  // entries only for what their record holds.
   const CBasicString& FullPath();
   // Re-reads the record when it is older than InfoRefreshInterval: 0, or 10 when the disk
-  // cannot be read (the old record then serves for another interval).
+  // cannot be read (the old record then serves for another interval). The name stays the one
+  // of construction, as the name shown and the full path do.
   FSStatus RefreshInformation();
   // The time getters: refresh, then the selected stamp of the record as the host's record.
-  FSStatus GetTime(CPortableTime CPortableFileInfo::*stamp, FSDateTime* time);
-  // Destroys the element's child and listing and removes it.
-  void ReleaseElement(ChildMap::iterator element);
+  FSStatus GetTime(int64_t Record::*stamp, FSDateTime* time);
+  // Removes the element and destroys its child and listing.
+  void ReleaseElement(ChildListings::Element element);
   // True when this folder is one of the folders on its way from the root (a link or junction
   // back to an ancestor, or to the root): it then lists as empty, or the tree would never end.
   // Its identity is the one its parent's listing gave, or else is read through folder, the
@@ -81,10 +90,11 @@ class CHarddiskObject
   uint32_t m_lastRefreshTick;
   std::optional<CBasicString> m_ownParentPath;  // none for a child, which borrows its parent's
   const CBasicString* m_parentPath;             // m_ownParentPath or the parent's full path
-  CBasicString m_displayName;
-  CPortableFileInfo m_record;
+  CBasicString m_name;                          // the record's name as listed
+  wchar16 m_driveLetter[2] = {0, 0};            // the name shown for a drive root, else empty
+  Record m_record;
   std::optional<CBasicString> m_fullPath;       // none until first used
-  ChildMap m_children;
+  ChildListings m_children;
   FolderLineagePtr m_ancestors;  // the folders above this entry, up to the root
   FolderLineagePtr m_lineage;    // this folder and its ancestors: its children's ancestors
   FolderIdentity m_listedIdentity;  // as the parent's listing gave it, where m_identityListed

@@ -10,12 +10,10 @@
 #include "portable/file/CDirEntry.h"
 #include "portable/file/CWindowsDirEntry.h"
 
-void CHarddiskObject::ReleaseElement(ChildMap::iterator element) {
-  IVexaFileSystemEntry* child = element->first;
-  CDirEntry* listing = element->second;
-  m_children.erase(element);
-  VexaDestroy(child);
-  delete listing;
+void CHarddiskObject::ReleaseElement(ChildListings::Element element) {
+  m_children.Remove(element.child);
+  VexaDestroy(element.child);
+  delete element.listing;
 }
 
 FSStatus CHarddiskObject::GetFirstChild(IVexaFileSystemEntry** child) {
@@ -33,8 +31,9 @@ FSStatus CHarddiskObject::GetFirstChild(IVexaFileSystemEntry** child) {
   std::unique_ptr<CDirEntry> listing(
       new CWindowsDirEntry(folder, FullPath().GetString(), DIRENTRY_SHORT_NAME_FALLBACK));
   if (listing->IsValid() == 0) return StatusOk;
-  std::unique_ptr<CHarddiskObject> first(new CHarddiskObject(listing->GetInfo(), listing->GetListedFileId(), *this));
-  m_children.emplace(first.get(), listing.get());
+  std::unique_ptr<CHarddiskObject> first(
+      new CHarddiskObject(listing->GetInfo(), listing->GetListedFileId(), *this));
+  m_children.Add(first.get(), listing.get());
   listing.release();
   *child = first.release();
   return StatusOk;
@@ -42,29 +41,28 @@ FSStatus CHarddiskObject::GetFirstChild(IVexaFileSystemEntry** child) {
 
 FSStatus CHarddiskObject::GetNextChild(IVexaFileSystemEntry** child) {
   if (child == nullptr) return StatusInvalidArgument;
-  const ChildMap::iterator element = m_children.find(*child);
-  if (element == m_children.end()) return StatusInvalidArgument;
-  CDirEntry* listing = element->second;
-  listing->Next();
-  if (listing->IsValid() == 0) {
-    ReleaseElement(element);
+  const ChildListings::Element* element = m_children.Find(*child);
+  if (element == nullptr) return StatusInvalidArgument;
+  const ChildListings::Element current = *element;
+  current.listing->Next();
+  if (current.listing->IsValid() == 0) {
+    ReleaseElement(current);
     *child = nullptr;
     return StatusOk;
   }
-  std::unique_ptr<CHarddiskObject> next(new CHarddiskObject(listing->GetInfo(), listing->GetListedFileId(), *this));
-  m_children.emplace(next.get(), listing);  // a live object's key: never equal to the old one
-  IVexaFileSystemEntry* previous = element->first;
-  m_children.erase(element);
-  VexaDestroy(previous);
+  std::unique_ptr<CHarddiskObject> next(
+      new CHarddiskObject(current.listing->GetInfo(), current.listing->GetListedFileId(), *this));
+  m_children.Replace(current.child, next.get());  // a live object's key: never equal to the old one
+  VexaDestroy(current.child);
   *child = next.release();
   return StatusOk;
 }
 
 FSStatus CHarddiskObject::ReleaseChild(IVexaFileSystemEntry** child) {
   if (child == nullptr) return StatusInvalidArgument;
-  const ChildMap::iterator element = m_children.find(*child);
-  if (element == m_children.end()) return StatusInvalidArgument;
-  ReleaseElement(element);
+  const ChildListings::Element* element = m_children.Find(*child);
+  if (element == nullptr) return StatusInvalidArgument;
+  ReleaseElement(*element);
   *child = nullptr;
   return StatusOk;
 }

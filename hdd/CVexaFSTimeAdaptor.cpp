@@ -29,10 +29,10 @@ int32_t StandardOffsetNow() {
 
 }  // namespace
 
-void CVexaFSTimeAdaptor::Convert(const CPortableTime& time, FSDateTime* record) {
+void CVexaFSTimeAdaptor::Convert(int64_t seconds, FSDateTime* record) {
   // A record of its own: no buffer shared with other conversions is written or read.
   struct tm local = {};
-  if (!ToLocalFields(time.GetTime(), local)) {
+  if (!ToLocalFields(seconds, local)) {
     local = {};
     local.tm_mday = 1;
     local.tm_year = 70;

@@ -12,8 +12,8 @@ class CVexaFSTimeAdaptor : public CPortableTime {
   // Fills every field of record. A stamp that local time cannot express (before 1970, after
   // 3000) is given as 1970-01-01 00:00:00 with daylight-saving flag 0; the offset field is
   // the zone's standard offset all the same.
-  void ToFSDateTime(FSDateTime* record) const { Convert(*this, record); }
-  // The same for any time, without copying it (entries convert three stamps per question
-  // round, and a copy costs an allocation).
-  static void Convert(const CPortableTime& time, FSDateTime* record);
+  void ToFSDateTime(FSDateTime* record) const { Convert(GetTime(), record); }
+  // The same for a time given as its seconds since 1970 (UTC), as entries hold their stamps:
+  // no time object, so no allocation per stamp.
+  static void Convert(int64_t seconds, FSDateTime* record);
 };

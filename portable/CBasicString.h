@@ -142,6 +142,16 @@ class CBasicStringT {
     return *this;
   }
 
+  // Exactly count characters of text (count >= 0, no NUL among them), as a counted name
+  // gives them: one copy, no search for the end. text must not lie in this string's buffer.
+  CBasicStringT& Assign(const T* text, int32_t count) {
+    Reserve(count);
+    if (count > 0) std::memcpy(m_buffer, text, static_cast<size_t>(count) * sizeof(T));
+    m_buffer[count] = 0;
+    m_length = count;
+    return *this;
+  }
+
   // text may be this string's own buffer; null appends nothing.
   CBasicStringT& Append(const T* text) {
     if (text == nullptr) return *this;

@@ -131,8 +131,9 @@ int32_t CWindowsDirEntry::FetchNext(CBasicString& shortName, int32_t& creationMi
     // The names are fixed-size fields; never read past them.
     data.cFileName[MAX_PATH - 1] = 0;
     data.cAlternateFileName[sizeof data.cAlternateFileName / sizeof(WCHAR) - 1] = 0;
-    m_record.m_name.Assign(data.cFileName);
-    shortName.Assign(data.cAlternateFileName);
+    constexpr int32_t kShortChars = sizeof data.cAlternateFileName / sizeof(WCHAR);
+    m_record.m_name.Assign(data.cFileName, WStrNLen(data.cFileName, MAX_PATH));
+    shortName.Assign(data.cAlternateFileName, WStrNLen(data.cAlternateFileName, kShortChars));
     m_record.m_attributes = data.dwFileAttributes;
     creationMissing =
         (data.ftCreationTime.dwLowDateTime == 0 && data.ftCreationTime.dwHighDateTime == 0) ? 1 : 0;

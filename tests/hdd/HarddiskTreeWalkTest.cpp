@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include "hdd/CHDDFileSystemVolume.h"
 #include "tests/support/HostView.h"
 #include "tests/support/TestSupport.h"
@@ -132,6 +133,36 @@ TEST_F(HarddiskTreeWalk, ReleasingAChildEndsOnlyItsListing) {
   std::sort(names.begin(), names.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
+}
+
+TEST_F(HarddiskTreeWalk, ListingsAdvancedInTurnEachHandOutEveryChildOnce) {
+  // Children come and go in every listing at once, so their places among the held ones change
+  // with each step; every listing must still find its own child and go on from it.
+  constexpr size_t kListings = 5;
+  IVexaFileSystemEntry* children[kListings] = {};
+  std::vector<std::string> names[kListings];
+  for (size_t i = 0; i < kListings; ++i) {
+    ASSERT_EQ(Root()->GetFirstChild(&children[i]), StatusOk);
+    ASSERT_NE(children[i], nullptr);
+    names[i].push_back(ToUtf8(children[i]->GetName()));
+  }
+  for (bool running = true; running;) {
+    running = false;
+    // Backwards, so that the order of the steps differs from the order of the starts.
+    for (size_t i = kListings; i-- > 0;) {
+      if (children[i] == nullptr) continue;
+      ASSERT_EQ(Root()->GetNextChild(&children[i]), StatusOk);
+      if (children[i] != nullptr) names[i].push_back(ToUtf8(children[i]->GetName()));
+      running = running || children[i] != nullptr;
+    }
+  }
+  std::vector<std::string> expected = {"a.txt", "empty.bin", ".hidden", "Sub", "EmptyFolder",
+                                       "\xC3\xBCnic\xC3\xB8" "de-\xE5\x90\x8D.txt"};
+  std::sort(expected.begin(), expected.end());
+  for (std::vector<std::string>& listed : names) {
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+  }
 }
 
 TEST_F(HarddiskTreeWalk, AnEmptyFolderHandsOutNothing) {

@@ -105,6 +105,29 @@ TEST(BasicStringModification, AssignAppendAndAppendChar) {
   EXPECT_EQ(Text(self), "same");
 }
 
+TEST(BasicStringModification, CountedAssignTakesExactlyThatManyCharacters) {
+  struct Case {
+    const char* before;
+    const char16_t* text;
+    int32_t count;
+    const char* after;
+    int32_t capacity;  // the buffer grows only when the characters do not fit
+  };
+  const Case cases[] = {
+      {"old", u"newer text", 5, "newer", 12},
+      {"a much longer old text", u"ab", 2, "ab", 46},
+      {"abc", u"xyz", 0, "", 6},
+      {"", u"0123456789", 10, "0123456789", 22},
+  };
+  for (const Case& c : cases) {
+    CBasicString s(vexa::test::FromUtf8(c.before).c_str());
+    s.Assign(reinterpret_cast<const wchar16*>(c.text), c.count);
+    EXPECT_EQ(Text(s), c.after) << c.before;
+    EXPECT_EQ(s.GetCharCount(), c.count) << c.before;
+    EXPECT_EQ(s.GetCapacity(), c.capacity) << c.before;
+  }
+}
+
 TEST(BasicStringModification, SetAtInsideAndOutsideTheContent) {
   struct Case {
     int32_t index;

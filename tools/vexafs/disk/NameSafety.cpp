@@ -1,6 +1,7 @@
 #include "tools/vexafs/disk/NameSafety.h"
 
 #include <cstdint>
+#include <string>
 #include "tools/vexafs/disk/SystemNames.h"
 
 namespace vexa::host {
@@ -29,8 +30,11 @@ const char* UnsafeNameReason(std::basic_string_view<wchar16> pluginName) {
   if (dots) return "names a folder itself";
   static const AsciiSet separators("/\\");
   static const AsciiSet marks(os::kDriveOrStreamMarks);
+  // Most names hold none of them: one test per character tells.
+  static const AsciiSet flagged((std::string("/\\") + os::kDriveOrStreamMarks).c_str());
   bool nul = false, separator = false, mark = false;
   for (const wchar16 c : pluginName) {
+    if (c != 0 && !flagged.Holds(c)) continue;
     nul = nul || c == 0;
     separator = separator || separators.Holds(c);
     mark = mark || marks.Holds(c);

@@ -33,8 +33,19 @@ const char* NamedEscape(char c) {
   }
 }
 
+// Printable ASCII other than the backslash: shown as it is.
+bool ShownAsIs(char c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
+
 void AppendEscaped(std::string& out, std::string_view text, bool doubleBackslashes) {
   for (size_t i = 0; i < text.size();) {
+    // Most names are plain ASCII: such a run is appended at once.
+    size_t plain = i;
+    while (plain < text.size() && ShownAsIs(text[plain])) ++plain;
+    if (plain > i) {
+      out.append(text.data() + i, plain - i);
+      i = plain;
+      continue;
+    }
     const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80) {

@@ -13,8 +13,16 @@ const char* const kDriveOrStreamMarks = "";
 
 void AppendDiskName(std::string& out, const wchar16* pluginName) {
   if (pluginName == nullptr) return;
-  const std::u16string_view wide(reinterpret_cast<const char16_t*>(pluginName),
-                                 std::char_traits<wchar16>::length(pluginName));
+  size_t length = 0;
+  bool ascii = true;
+  for (; pluginName[length] != 0; ++length) ascii = ascii && static_cast<uint16_t>(pluginName[length]) < 0x80;
+  // An ASCII name is the same bytes either way: the mapping changes nothing in ASCII but turns
+  // down the characters Win32 forbids, and those are then read as plain UTF-16, as ASCII.
+  if (ascii) {
+    AppendUtf8(out, pluginName);
+    return;
+  }
+  const std::u16string_view wide(reinterpret_cast<const char16_t*>(pluginName), length);
   // One buffer per thread for the conversion, so that a name costs no allocation of its own.
   thread_local std::string bytes;
   // A plug-in that does not use the layer's mapping (a ':' as it is, a lone surrogate) is
