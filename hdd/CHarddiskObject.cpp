@@ -33,9 +33,10 @@ CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, uint64_t liste
       m_record(Kept(record)),
       m_ancestors(parent.m_lineage) {
   // The parent's lineage begins with the parent itself only where its identity is known.
-  if (m_ancestors != nullptr && m_ancestors != parent.m_ancestors)
-    m_identityListed = IdentityFromListing(m_ancestors->identity, record.m_attributes, listedId,
-                                           m_listedIdentity);
+  FolderIdentity listed;
+  if (m_ancestors != nullptr && m_ancestors != parent.m_ancestors &&
+      IdentityFromListing(m_ancestors->identity, record.m_attributes, listedId, listed))
+    m_listedIdentity = listed;
 }
 
 CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, const wchar16* parentPath,
@@ -62,7 +63,6 @@ CHarddiskObject::CHarddiskObject(const CHarddiskObject& source)
       m_ancestors(source.m_ancestors),
       m_lineage(source.m_lineage),
       m_listedIdentity(source.m_listedIdentity),
-      m_identityListed(source.m_identityListed),
       m_lineageKnown(source.m_lineageKnown),
       m_leadsBack(source.m_leadsBack) {}
 
@@ -84,8 +84,8 @@ const CBasicString& CHarddiskObject::FullPath() {
 bool CHarddiskObject::LeadsBackToAncestor(HANDLE folder) {
   if (!m_lineageKnown) {
     m_lineageKnown = true;
-    FolderIdentity identity = m_listedIdentity;
-    if (!m_identityListed && !ReadFolderIdentity(folder, identity)) {
+    FolderIdentity identity = m_listedIdentity.value_or(FolderIdentity{});
+    if (!m_listedIdentity && !ReadFolderIdentity(folder, identity)) {
       m_lineage = m_ancestors;  // nothing to compare with: its children still know the rest
     } else if (LineageHolds(m_ancestors, identity)) {
       m_leadsBack = true;

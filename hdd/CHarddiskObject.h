@@ -97,8 +97,7 @@ class CHarddiskObject
   ChildListings m_children;
   FolderLineagePtr m_ancestors;  // the folders above this entry, up to the root
   FolderLineagePtr m_lineage;    // this folder and its ancestors: its children's ancestors
-  FolderIdentity m_listedIdentity;  // as the parent's listing gave it, where m_identityListed
-  bool m_identityListed = false;
+  std::optional<FolderIdentity> m_listedIdentity;  // as the parent's listing gave it
   bool m_lineageKnown = false;
   bool m_leadsBack = false;
 };
