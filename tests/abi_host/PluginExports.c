@@ -26,6 +26,7 @@ int LoadPlugin(const char* path, PluginExports* exports) {
     return 0;
   }
   int ok = 1;
+  exports->module = module;
   exports->GetVersion = (int32_t(*)(void))Resolve(module, "VEXA_PLUGIN_GetVersion", &ok);
   exports->GetInterfaceVersion =
       (int32_t(*)(void))Resolve(module, "VEXA_PLUGIN_GetInterfaceVersion", &ok);
@@ -39,4 +40,9 @@ int LoadPlugin(const char* path, PluginExports* exports) {
       (void (*)())Resolve(module, "VEXA_PLUGIN_SetVendorInformations", &ok);
   exports->CreateDriver = (void* (*)(void))Resolve(module, "VexaFileSystemDriver_Create", &ok);
   return ok;
+}
+
+void UnloadPlugin(PluginExports* exports) {
+  FreeLibrary((HMODULE)exports->module);
+  exports->module = NULL;
 }
