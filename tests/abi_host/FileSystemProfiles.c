@@ -6,12 +6,12 @@
 #include "ImportPatch.h"
 
 static const FileSystemProfile kProfiles[] = {
-    {"ntfs", 0},
+    {"native", 0},
     {"fat32", kFatStamps},
     {"exfat", kExFatStamps | kNoShortNames},
     {"smb", kNoIds | kRefusesIdBothListing},
     {"case-sensitive", kCaseSensitive},
-    {"no-list-access", kRefusesListOpens},
+    {"no-list-open", kRefusesListOpens},
 };
 
 static const FileSystemProfile* g_profile = NULL;
@@ -45,16 +45,20 @@ static FILETIME StampFromTicks(ULONGLONG ticks) {
 }
 
 /* FAT keeps the local time of the moment the stamp was written (the zone's offset of that
-   day) in 2-second steps, the access time as a date; reading converts it back with the
-   offset of today. */
+   day): written in 2-second steps, created in 10 ms steps, accessed as a date; reading
+   converts it back with the offset of today. */
 static void FatStamp(StampKind kind, FILETIME* stamp) {
   SYSTEMTIME utc, local;
   if (!FileTimeToSystemTime(stamp, &utc) || !SystemTimeToTzSpecificLocalTime(NULL, &utc, &local)) return;
-  local.wMilliseconds = 0;
-  if (kind == kStampAccessed)
-    local.wHour = local.wMinute = local.wSecond = 0;
-  else
-    local.wSecond -= local.wSecond % 2;
+  if (kind == kStampCreated) {
+    local.wMilliseconds -= local.wMilliseconds % 10;
+  } else {
+    local.wMilliseconds = 0;
+    if (kind == kStampAccessed)
+      local.wHour = local.wMinute = local.wSecond = 0;
+    else
+      local.wSecond -= local.wSecond % 2;
+  }
   FILETIME localStamp;
   if (SystemTimeToFileTime(&local, &localStamp)) LocalFileTimeToFileTime(&localStamp, stamp);
 }

@@ -3,16 +3,21 @@
 /* File systems the plug-in meets on users' machines, played for the real DLL under Wine: the
    DLL's kernel32 imports are its whole view of the disk, so patching them (ImportPatch.h)
    makes the same folder answer as each file system answers. The profiles and their names are
-   those of the native layer's file-system profiles:
-     fat32           stamps in 2-second steps (access times by the day), stored in local time
-                     and read back with the zone's offset of today
-     exfat           no 8.3 names; stamps in 10 ms steps (access times in 2-second steps)
+   those of the native layer's file-system profiles (platform/posix/FileSystemProfile.h):
+     fat32           stamps written in 2-second steps, created in 10 ms steps, accessed by
+                     the day, stored in local time and read back with today's offset; the
+                     volume named FAT32
+     exfat           no 8.3 names; stamps written and created in 10 ms steps, accessed in
+                     2-second steps; the volume named exFAT
      smb             no file ids: index 0, FileId 0, volume serial 0; the id-both listing
-                     class refused with ERROR_INVALID_PARAMETER
-     case-sensitive  names that differ only in letter case are different files
-     no-list-access  a redirector that refuses FILE_LIST_DIRECTORY opens of folders
+                     classes refused with ERROR_INVALID_PARAMETER
+     case-sensitive  names that differ only in letter case are different files; the volume
+                     says it searches with case
+     no-list-open    a redirector that refuses opens of folders for listing access
                      (ERROR_ACCESS_DENIED)
-   Optionally every patched call waits a fixed time first, as a slow share does. */
+     native          the disk as it is
+   Optionally every patched call first waits a fixed time, as a slow share answers late: the
+   slow-share benchmark's setting (abi_host DLL profile smb 200: 0.2 ms a call). */
 
 #include <windows.h>
 
@@ -33,7 +38,7 @@ enum ProfileTrait {
   kRefusesListOpens = 1u << 6
 };
 
-/* The profile of that name, or NULL. "ntfs" is the disk as it is (only the wait applies). */
+/* The profile of that name, or NULL. */
 const FileSystemProfile* FindProfile(const char* name);
 
 /* Patches module's imports so that it sees the disk as profile's file system shows it, each
