@@ -10,6 +10,7 @@ static const FileSystemProfile kProfiles[] = {
     {"fat32", kFatStamps},
     {"exfat", kExFatStamps | kNoShortNames},
     {"smb", kNoIds | kRefusesIdBothListing},
+    {"no-ids", kNoIds},
     {"case-sensitive", kCaseSensitive},
     {"no-list-open", kRefusesListOpens},
 };

@@ -11,6 +11,8 @@
                      2-second steps; the volume named exFAT
      smb             no file ids: index 0, FileId 0, volume serial 0; the id-both listing
                      classes refused with ERROR_INVALID_PARAMETER
+     no-ids          the unknown ids of smb with the id-both listing classes served, as some
+                     shares and drivers of the FUSE kind answer (this host's own addition)
      case-sensitive  names that differ only in letter case are different files; the volume
                      says it searches with case
      no-list-open    a redirector that refuses opens of folders for listing access

@@ -9,7 +9,7 @@
      share    the same tree made in the share SHARE ("\\\\server\\name"), mounted below the
               share root, then the share root itself
      profile  the tree walked with the DLL seeing the disk as the file system NAME shows it
-              (FileSystemProfiles.h: fat32, exfat, smb, case-sensitive, no-list-open, or
+              (FileSystemProfiles.h: fat32, exfat, smb, no-ids, case-sensitive, no-list-open, or
               native for the disk as it is); with WAIT, every patched call of the DLL first
               waits WAIT microseconds, as on a slow share (abi_host DLL profile smb 200);
               with FOLDER, the tree is made in that existing folder (case-sensitive needs
