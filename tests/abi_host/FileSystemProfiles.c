@@ -17,6 +17,7 @@ static const FileSystemProfile kProfiles[] = {
 
 static const FileSystemProfile* g_profile = NULL;
 static LONGLONG g_waitTicks = 0; /* performance-counter ticks per patched call */
+static unsigned long g_calls = 0;
 
 const FileSystemProfile* FindProfile(const char* name) {
   for (size_t i = 0; i < sizeof kProfiles / sizeof kProfiles[0]; ++i)
@@ -26,9 +27,12 @@ const FileSystemProfile* FindProfile(const char* name) {
 
 static int Has(unsigned trait) { return g_profile != NULL && (g_profile->traits & trait) != 0; }
 
+unsigned long ProfileCalls(void) { return g_calls; }
+
 /* A slow share answers every call late; spun rather than slept, as Sleep counts whole
    milliseconds. */
 static void Wait(void) {
+  ++g_calls;
   if (g_waitTicks == 0) return;
   LARGE_INTEGER now, end;
   QueryPerformanceCounter(&end);

@@ -48,6 +48,9 @@ const FileSystemProfile* FindProfile(const char* name);
    patched, 0 when none could be. */
 int ApplyProfile(HMODULE module, const FileSystemProfile* profile, unsigned waitMicroseconds);
 
+/* How many patched calls the module has made since ApplyProfile. */
+unsigned long ProfileCalls(void);
+
 /* A stamp stored on the disk as the file system of the applied profile reports it. */
 void ProfileStamp(StampKind kind, FILETIME* stamp);
 

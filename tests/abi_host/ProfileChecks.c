@@ -21,4 +21,6 @@ void CheckProfileTree(const PluginExports* exports, const FileSystemProfile* pro
     CheckTreeAt(exports, root);
   else
     CheckTree(exports);
+  printf("profile %s: the DLL made %lu patched calls, each waiting %u us\n", profile->name, ProfileCalls(),
+         waitMicroseconds);
 }
