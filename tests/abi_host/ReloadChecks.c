@@ -26,16 +26,19 @@ static size_t CountBelow(void* folder, const wchar_t* relative, size_t* seen) {
   size_t entries = 0;
   void* child = NULL;
   if (Entry_GetFirstChild(folder, &child) != 0) return 0;
-  for (; child != NULL; Entry_GetNextChild(folder, &child)) {
+  while (child != NULL) {
     wchar_t path[kTreePathCapacity];
     _snwprintf(path, kTreePathCapacity, relative[0] == 0 ? L"%ls%ls" : L"%ls\\%ls", relative, Entry_GetName(child));
     path[kTreePathCapacity - 1] = 0;
     const TreeNode* node = FindTreeNode(path);
-    if (node == NULL) continue;
-    size_t count = 0;
-    ++seen[node - TreeNodes(&count)];
-    ++entries;
-    if (Entry_IsFolder(child)) entries += CountBelow(child, path, seen);
+    if (node != NULL) {
+      size_t count = 0;
+      ++seen[node - TreeNodes(&count)];
+      ++entries;
+      if (Entry_IsFolder(child)) entries += CountBelow(child, path, seen);
+    }
+    /* A refused step leaves the child as it was: the walk ends there rather than loop. */
+    if (Entry_GetNextChild(folder, &child) != 0) break;
   }
   return entries;
 }
