@@ -8,7 +8,7 @@
 #include <vector>
 #include "tools/vexafs/disk/OsAccess.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 namespace {
 
@@ -69,4 +69,4 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -1,5 +1,6 @@
 #pragma once
-// Text conversion between the plug-in's UTF-16 and the tool's UTF-8.
+// Text conversion between the system's UTF-16 and UTF-8, for the native layer, the host tool
+// and the tests.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include <string_view>
 #include "platform/WideChar.h"
 
-namespace vexa::host {
+namespace vexa::conversions {
 
 using WideText = std::basic_string<wchar16>;
 
@@ -21,7 +22,10 @@ void AppendUtf8(std::string& out, const wchar16* text);
 // c; 0 when the bytes there are not one.
 size_t Utf8Sequence(std::string_view text, size_t i, uint32_t& c);
 
+// c's UTF-8 form (c a code point that is no surrogate), appended to out.
+void AppendCodePoint(std::string& out, uint32_t c);
+
 // UTF-8 -> UTF-16; each byte that is not part of a well-formed sequence becomes U+FFFD.
 WideText Utf16(const std::string& text);
 
-}  // namespace vexa::host
+}  // namespace vexa::conversions

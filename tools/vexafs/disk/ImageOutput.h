@@ -11,7 +11,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace vexa::host {
+namespace vexafs::os {
 
 class ImageOutput {
  public:
@@ -36,4 +36,4 @@ class ImageOutput {
   std::string m_final;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace vexa::posix {
+namespace vexa::conversions {
 
 struct CivilDate {
   int64_t year;
@@ -20,4 +20,4 @@ unsigned WeekdayFromDays(int64_t days);
 bool IsLeapYear(int64_t year);
 unsigned DaysInMonth(int64_t year, unsigned month);
 
-}  // namespace vexa::posix
+}  // namespace vexa::conversions

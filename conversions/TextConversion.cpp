@@ -1,6 +1,6 @@
-#include "tools/vexafs/host/TextConversion.h"
+#include "conversions/TextConversion.h"
 
-namespace vexa::host {
+namespace vexa::conversions {
 
 namespace {
 
@@ -84,6 +84,11 @@ void AppendUtf8(std::string& out, const wchar16* text) {
   out.append(block, static_cast<size_t>(end - block));
 }
 
+void AppendCodePoint(std::string& out, uint32_t c) {
+  char bytes[4];
+  out.append(bytes, static_cast<size_t>(PutCodePoint(bytes, c) - bytes));
+}
+
 std::string Utf8(const WideText& text) { return Utf8(text.c_str()); }
 
 WideText Utf16(const std::string& text) {
@@ -104,4 +109,4 @@ WideText Utf16(const std::string& text) {
   return out;
 }
 
-}  // namespace vexa::host
+}  // namespace vexa::conversions
