@@ -1,6 +1,7 @@
 #pragma once
-// Proleptic Gregorian calendar arithmetic on day numbers, shared by the file-time and the
-// C-runtime time conversions of the native layer. Day 0 is 1970-01-01.
+// Proleptic Gregorian calendar arithmetic on day numbers, shared by the native layer's
+// file-time and C-runtime time conversions and the tool's dates before 1970 and past 2038.
+// Day 0 is 1970-01-01.
 
 #include <cstdint>
 
