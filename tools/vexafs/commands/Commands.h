@@ -1,6 +1,7 @@
 #pragma once
-// The subcommands (image: image/ImageCommand.h). Each returns the process exit status: 0 success, 1 failure or (validate)
-// differences found; usage errors (2) are caught by the command-line parser before.
+// The subcommands (image: image/ImageCommand.h). Each returns the process exit status: 0
+// success, 1 failure or (validate) differences found; usage errors (2) are caught by the
+// command-line parser before.
 
 #include <string>
 
