@@ -37,7 +37,7 @@ TEST_F(PluginIdentity, InterfaceVersionAcrossLoads) {
 
 TEST_F(PluginIdentity, TypeAndNameAreFixedStringsAtFixedAddresses) {
   struct Case {
-    vexa::host::PluginLibrary::GetTextFn get;
+    vexafs::host::PluginLibrary::GetTextFn get;
     const char* expected;
   };
   for (const Case& c : {Case{Plugin().GetPluginType, "VexaFSDriver"},
