@@ -3,7 +3,7 @@
 # own ISO 9660 and Rock Ridge reader), isoinfo (the descriptors, the ISO 9660 and Joliet
 # trees), 7-Zip (the Joliet tree, as Windows reads it) and xorriso (Rock Ridge, checksums).
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# CASE: tree, zones, volume, md5, modes, joliet, large, failures, interrupt, special, usage, colons, loop, refused (Windows
+# CASE: tree, zones, volume, md5, modes, joliet, large, failures, interrupt, special, usage, colons, pipes, loop, refused (Windows
 # build).
 # Prints one line per check group and "N passed, N failed"; exits 1 on a failure and 77
 # when the case cannot run here (the reason is printed).
@@ -403,7 +403,19 @@ usage)
   image "$WORK/missing" "$IMAGE"
   check "missing folder: exit status $RC, expected 1" test "$RC" -eq 1
   check "missing folder: no image" test ! -e "$IMAGE"
+  image "$SRC" ''
+  check "empty OUT: exit status $RC, expected 2" test "$RC" -eq 2
+  check "empty OUT: reason" has_line "$WORK/err" "OUT: the image's path is empty"
+  image --volume-id '' "$SRC" "$IMAGE"
+  check "empty --volume-id: exit status $RC, expected 2" test "$RC" -eq 2
+  check "empty --volume-id: reason" has_line "$WORK/err" "the volume name (leave --volume-id out for the folder's name) is empty"
+  check "empty --volume-id: no image" test ! -e "$IMAGE"
   finish "usage errors exit 2, a folder that cannot be mounted 1"
+  image "$SRC" "$WORK/out/nope/sub/x.iso"
+  check "missing folder of OUT: exit status $RC, expected 1" test "$RC" -eq 1
+  check "the message names OUT" has_line "$WORK/err" "vexafs: $WORK/out/nope/sub/x.iso: No such file or directory"
+  check "no message names a temporary file" bash -c "! grep -q 'part' '$WORK/err'"
+  finish "messages name OUT, never its temporary file"
   ;;
 colons)
   # Names with ':' reach the host in the layer's private-use form; the tool converts them
@@ -418,6 +430,34 @@ colons)
   isoinfo -l -J -i "$IMAGE" > "$WORK/joliet" 2>&1
   check "Joliet writes ':' as '_'" grep -qE ' a_b c\.txt *$' "$WORK/joliet"
   finish "names with ':' are kept"
+  ;;
+pipes)
+  # OUT reached through the system's links to a process's own descriptors: written in place,
+  # with no temporary file beside a path that has none. A regular file there is replaced.
+  printf 'piped' > "$SRC/a.txt"
+  mkdir "$SRC/sub" && printf 'below' > "$SRC/sub/b.txt"
+  for out in /dev/stdout /dev/fd/1; do
+    vexafs image "$SRC" "$out" 2> "$WORK/err" | cat > "$WORK/piped.iso"
+    RC=${PIPESTATUS[0]}
+    check "$out into a pipe: exit status $RC, expected 0: $(head -3 "$WORK/err")" test "$RC" -eq 0
+    check "$out into a pipe: bsdtar reads the image" \
+      test "$(bsdtar -x -O -f "$WORK/piped.iso" sub/b.txt 2>&1)" = below
+    check "$out into a pipe: 7-Zip lists it" has_line <("$SEVEN_ZIP" l "$WORK/piped.iso" 2>&1) "a.txt"
+    check "$out into a pipe: isoinfo lists it" has_line <(isoinfo -J -f -i "$WORK/piped.iso" 2>&1) "/sub/b.txt"
+  done
+  finish "an image goes into a pipe through /dev/stdout and /dev/fd/1"
+  vexafs image "$SRC" /dev/stdout > "$WORK/out/redirected.iso" 2> "$WORK/err"; RC=$?
+  check "/dev/stdout to a file: exit status $RC, expected 0" test "$RC" -eq 0
+  check "/dev/stdout to a file: bsdtar reads it" test "$(bsdtar -x -O -f "$WORK/out/redirected.iso" a.txt 2>&1)" = piped
+  check "no temporary file left: $(ls "$WORK/out")" test "$(ls "$WORK/out")" = redirected.iso
+  finish "/dev/stdout redirected to a regular file holds the image"
+  (cd "$SRC" && sha256sum a.txt sub/b.txt) > "$WORK/expected.sha256"
+  vexafs validate --sha256 /dev/stdout "$SRC" 2> "$WORK/err" | grep '  ' > "$WORK/manifest"
+  RC=${PIPESTATUS[0]}
+  check "validate --sha256 /dev/stdout: exit status $RC, expected 0: $(head -3 "$WORK/err")" test "$RC" -eq 0
+  check "the manifest came through the pipe: $(cat "$WORK/manifest")" \
+    test "$(LC_ALL=C sort "$WORK/manifest")" = "$(LC_ALL=C sort "$WORK/expected.sha256")"
+  finish "validate --sha256 writes its manifest into a pipe"
   ;;
 loop)
   # A folder link to an ancestor: the plug-in lists it once, as an empty folder. Links that

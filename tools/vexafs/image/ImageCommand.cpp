@@ -84,7 +84,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   // and in ISO 9660 when there is no Rock Ridge.
   const bool readNames = withJoliet || imageOptions.withoutRockRidge;
   WrittenTrees trees(imageOptions.withoutRockRidge);
-  const WriteOutcome outcome = WriteImage(raw, imageOptions, target, report, readNames ? &trees : nullptr);
+  const WriteOutcome outcome = WriteImage(raw, imageOptions, output, report, readNames ? &trees : nullptr);
   if (outcome == WriteOutcome::Interrupted) {
     PrintError("interrupted; nothing was written to " + output);
     return kInterruptedStatus;

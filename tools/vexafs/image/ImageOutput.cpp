@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/disk/Temporaries.h"
 #include "tools/vexafs/disk/UserOutput.h"
 
@@ -32,23 +34,25 @@ void ImageOutput::Discard() {
   m_temporary.clear();
 }
 
-bool ImageOutput::Create(const std::string& finalPath, std::string& error) {
+bool ImageOutput::Create(const std::string& given, std::string& error) {
   os::UserOutput target;
-  if (!os::OpenUserOutput(finalPath, target, error)) return false;
-  m_final = finalPath;
+  if (!os::OpenUserOutput(given, target, error)) return false;
+  m_shown = given;
+  m_final = target.path;
   if (target.handle >= 0) {
     m_fd = static_cast<int>(target.handle);
     m_inPlace = true;
     return true;
   }
-  m_final = target.path;
-  m_temporary = target.path + ".vexafs-" + std::to_string(getpid()) + ".part";
+  std::string folder, name;
+  os::SplitPath(target.path, folder, name);
+  m_temporary = os::Join(folder, TemporaryName(name, static_cast<unsigned long>(getpid())));
   m_fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (m_fd >= 0) {
     os::RememberTemporary(m_temporary);
     return true;
   }
-  error = Reason(m_temporary);
+  error = Reason(m_shown);
   m_temporary.clear();
   return false;
 }
@@ -62,7 +66,7 @@ bool ImageOutput::Append(const char* data, size_t count, std::string& error) {
     const ssize_t n = m_inPlace ? write(m_fd, data, count) : pwrite(m_fd, data, count, m_length);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = Reason(m_inPlace ? m_final : m_temporary);
+      error = Reason(m_shown);
       return false;
     }
     data += n;
@@ -80,19 +84,19 @@ bool ImageOutput::Commit(std::string& error) {
     m_fd = -1;
     const bool closed = close(fd) == 0;
     if (!synced || !closed) {
-      error = Reason(m_final);
+      error = Reason(m_shown);
       return false;
     }
     return true;
   }
   if (ftruncate(m_fd, m_length) != 0) {
-    error = Reason(m_temporary);
+    error = Reason(m_shown);
     return false;
   }
   const int fd = m_fd;
   m_fd = -1;
   if (close(fd) != 0 || rename(m_temporary.c_str(), m_final.c_str()) != 0) {
-    error = Reason(m_final);
+    error = Reason(m_shown);
     return false;
   }
   os::ForgetTemporary(m_temporary);

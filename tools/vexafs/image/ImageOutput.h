@@ -5,7 +5,8 @@
 // nothing under the final name (destroyed without Commit, it removes the temporary file);
 // blocks of zeros are not written but left as a hole, so a large file of zeros costs no disk
 // space where the file system keeps holes. A device, FIFO or terminal there is written in
-// place, every byte in order.
+// place, every byte in order. Messages name the output as the user gave it, never the
+// temporary file.
 
 #include <cstddef>
 #include <string>
@@ -20,7 +21,7 @@ class ImageOutput {
   ImageOutput(const ImageOutput&) = delete;
   ImageOutput& operator=(const ImageOutput&) = delete;
 
-  bool Create(const std::string& finalPath, std::string& error);
+  bool Create(const std::string& given, std::string& error);
   bool Append(const char* data, size_t count, std::string& error);
   // Sets the length (a trailing hole included), closes and renames into place; in place,
   // waits until the data is on the device and closes.
@@ -33,7 +34,8 @@ class ImageOutput {
   bool m_inPlace = false;
   off_t m_length = 0;
   std::string m_temporary;
-  std::string m_final;
+  std::string m_final;  // the path links lead to
+  std::string m_shown;  // the path as given
 };
 
 }  // namespace vexa::host
