@@ -3,7 +3,7 @@
 # own ISO 9660 and Rock Ridge reader), isoinfo (the descriptors, the ISO 9660 and Joliet
 # trees), 7-Zip (the Joliet tree, as Windows reads it) and xorriso (Rock Ridge, checksums).
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# CASE: tree, zones, volume, md5, modes, joliet, large, failures, interrupt, special, usage, colons, pipes, loop, refused (Windows
+# CASE: tree, zones, volume, md5, modes, joliet, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, loop, refused (Windows
 # build).
 # Prints one line per check group and "N passed, N failed"; exits 1 on a failure and 77
 # when the case cannot run here (the reason is printed).
@@ -82,9 +82,10 @@ listing() {
   bsdtar -c --format=mtree --options='!all,type,size,time' -f - "$@" |
     sed -E '/type=dir/s/ size=[0-9]+//' | LC_ALL=C sort
 }
-same_listing() {
+same_listing() { same_listing_of "$IMAGE"; }
+same_listing_of() {
   listing -C "$SRC" . > "$WORK/disk.mtree"
-  listing "@$IMAGE" > "$WORK/image.mtree"
+  listing "@$1" > "$WORK/image.mtree"
   diff "$WORK/disk.mtree" "$WORK/image.mtree" > "$WORK/listing.diff" ||
     { echo "    listings differ (disk <, image >):"; head -20 "$WORK/listing.diff" | sed 's/^/      /'; false; }
 }
@@ -458,6 +459,60 @@ pipes)
   check "the manifest came through the pipe: $(cat "$WORK/manifest")" \
     test "$(LC_ALL=C sort "$WORK/manifest")" = "$(LC_ALL=C sort "$WORK/expected.sha256")"
   finish "validate --sha256 writes its manifest into a pipe"
+  ;;
+reproducible)
+  # SOURCE_DATE_EPOCH fixes the times the image records of itself: runs a second apart give
+  # the same bytes, with every tree and with checksums. Stamps later than it (the access
+  # times the first run's reading moves) are recorded as it.
+  mkdir -p "$SRC/sub"
+  printf 'same' > "$SRC/sub/a.txt"
+  printf 'bytes' > "$SRC/b.txt"
+  stamp_tree
+  for options in "" "--md5" "--no-rock-ridge" "--no-joliet"; do
+    SOURCE_DATE_EPOCH=1750000000 image $options "$SRC" "$WORK/first.iso"
+    check "'$options': exit status $RC, expected 0" test "$RC" -eq 0
+    sleep 1.1
+    SOURCE_DATE_EPOCH=1750000000 TZ=NST3:30NDT,M3.2.0,M11.1.0 image $options "$SRC" "$WORK/second.iso"
+    check "'$options': two runs give the same bytes: $(cmp "$WORK/first.iso" "$WORK/second.iso" 2>&1)" \
+      cmp -s "$WORK/first.iso" "$WORK/second.iso"
+  done
+  xorriso -indev "$WORK/first.iso" -pvd_info > "$WORK/pvd" 2>&1
+  check "xorriso reads the creation time 2025-06-15 15:06:40 UTC" has_line "$WORK/pvd" "Creation Time: 2025061515064000"
+  check "... and the modification time" has_line "$WORK/pvd" "Modif. Time  : 2025061515064000"
+  check "bsdtar reads the tree's own modification times" same_listing_of "$WORK/first.iso"
+  check "the access times are noted" has_line "$WORK/err" \
+    "note: access times are recorded as SOURCE_DATE_EPOCH, 2025-06-15 15:06:40 UTC: reading the tree for the image moves them"
+  check "the creation times touch moved are noted" has_line "$WORK/err" \
+    "stamps later than SOURCE_DATE_EPOCH (the first: .) recorded as it, 2025-06-15 15:06:40 UTC"
+  rm -rf "$WORK/copy"; mkdir "$WORK/copy"; bsdtar -x -f "$WORK/first.iso" -C "$WORK/copy"
+  check "bsdtar reads the access time as SOURCE_DATE_EPOCH" test "$(stat -c %X "$WORK/copy/b.txt")" = 1750000000
+  finish "SOURCE_DATE_EPOCH makes the image reproducible, in any zone"
+  SOURCE_DATE_EPOCH=yesterday image "$SRC" "$IMAGE"
+  check "a malformed SOURCE_DATE_EPOCH: exit status $RC, expected 2" test "$RC" -eq 2
+  check "... says what it holds" has_line "$WORK/err" 'SOURCE_DATE_EPOCH "yesterday" is not a number of seconds'
+  check "... and writes nothing" test ! -e "$IMAGE"
+  finish "a malformed SOURCE_DATE_EPOCH is refused"
+  ;;
+stamps)
+  # The image's time fields end with 2155: a later stamp is recorded as its last second and
+  # noted, in a zone east of UTC too.
+  printf late > "$SRC/late.txt"
+  printf last > "$SRC/last.txt"
+  printf fine > "$SRC/fine.txt"
+  touch -d '2200-06-01 12:00:00 UTC' "$SRC/late.txt"
+  touch -d '@5869583999' "$SRC/last.txt"
+  touch -d '2100-01-01 00:00:00 UTC' "$SRC/fine.txt"
+  image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  check "the note names the stamps and what is recorded" has_line "$WORK/err" \
+    "note: 2 stamps after 2155-12-31, the last day the image holds (the first: late.txt), recorded as 2155-12-31 23:59:59 UTC"
+  listing "@$IMAGE" > "$WORK/image.mtree"
+  check "bsdtar reads 2155-12-31 23:59:59 for the late file" has_line "$WORK/image.mtree" "./late.txt time=5869583999.0"
+  check "bsdtar reads the last second as it is" has_line "$WORK/image.mtree" "./last.txt time=5869583999.0"
+  check "bsdtar reads 2100 as it is" has_line "$WORK/image.mtree" "./fine.txt time=4102444800.0"
+  check "xorriso reads 2155 for the late file" has_line <(TZ=UTC0 xorriso -indev "$IMAGE" -lsl / -- 2>&1) "Dec 31  2155 'late.txt'"
+  check "isoinfo reads 2155 in the ISO 9660 record" grep -qE "Dec 31 2155 .* LATE.TXT;1" <(isoinfo -l -i "$IMAGE" 2>&1)
+  finish "stamps after 2155 are recorded as its last second, with a note"
   ;;
 loop)
   # A folder link to an ancestor: the plug-in lists it once, as an empty folder. Links that

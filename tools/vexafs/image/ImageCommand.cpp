@@ -8,6 +8,7 @@
 #include "tools/vexafs/host/PluginTree.h"
 #include "tools/vexafs/image/ImageTree.h"
 #include "tools/vexafs/image/ImageWriter.h"
+#include "tools/vexafs/image/SourceDateEpoch.h"
 #include "VexaVersion.h"
 #include "tools/vexafs/image/VolumeName.h"
 #include "tools/vexafs/output/EscapedText.h"
@@ -47,6 +48,11 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
     PrintError("--md5 needs Rock Ridge: readers find the checksums through its extended attributes");
     return kUsageStatus;
   }
+  const ImageClock clock = ReadImageClock();
+  if (!clock.error.empty()) {
+    PrintError(clock.error);
+    return kUsageStatus;
+  }
   HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   Library library;
@@ -62,6 +68,10 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
     const std::string note = VolumeNameNote(volume, withJoliet);
     if (!note.empty()) report.Note(Shown(note));
   }
+  if (clock.fixed) {
+    time_t now = static_cast<time_t>(*clock.fixed);  // the image's own nodes and defaults
+    iso_nowtime(&now, 1);
+  }
   if (!library.ready || iso_image_new(FitVolumeName(volume).iso.c_str(), &raw) < 0) {
     PrintError("the image library cannot start");
     return 1;
@@ -74,7 +84,8 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   const StopsWhenInterrupted stops;
   report.SetDiskRoot(os::AbsolutePath(folder));
   PreEpochStamps preEpoch(os::AbsolutePath(folder));
-  ImageTree tree(raw, finder, report, preEpoch, os::AbsolutePath(folder), imageOptions.diskModes);
+  StampLimits limits(clock.fixed);
+  ImageTree tree(raw, finder, report, preEpoch, limits, os::AbsolutePath(folder), imageOptions.diskModes);
   if (!tree.AddRoot(session.root())) {
     PrintError("interrupted; nothing was written to " + output);
     return kInterruptedStatus;
@@ -84,7 +95,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   // and in ISO 9660 when there is no Rock Ridge.
   const bool readNames = withJoliet || imageOptions.withoutRockRidge;
   WrittenTrees trees(imageOptions.withoutRockRidge);
-  const WriteOutcome outcome = WriteImage(raw, imageOptions, output, report, readNames ? &trees : nullptr);
+  const WriteOutcome outcome = WriteImage(raw, imageOptions, clock.fixed, output, report, readNames ? &trees : nullptr);
   if (outcome == WriteOutcome::Interrupted) {
     PrintError("interrupted; nothing was written to " + output);
     return kInterruptedStatus;
@@ -95,6 +106,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   }
   report.FinishProgress();
   preEpoch.Note();
+  limits.Note(report);
   if (readNames) NoteWrittenNames(tree.walked(), trees, !imageOptions.withoutRockRidge, report);
   if (report.incomplete()) {
     PrintError(output + ": written, but incomplete: " + std::to_string(report.failures()) + " problems reported above");

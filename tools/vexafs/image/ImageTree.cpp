@@ -157,12 +157,13 @@ void ImageTree::Stamp(IsoNode* node, const EntryInfo& info) {
     const char* what;
     const EntryTime& time;
     void (*set)(IsoNode*, time_t);
+    bool access;
   };
   // Rock Ridge has no creation slot that libisofs writes; the creation time goes into the
   // attribute-change slot, the one left.
-  const Stamped stamps[] = {{"modification", info.modified, iso_node_set_mtime},
-                            {"access", info.accessed, iso_node_set_atime},
-                            {"creation", info.created, iso_node_set_ctime}};
+  const Stamped stamps[] = {{"modification", info.modified, iso_node_set_mtime, false},
+                            {"access", info.accessed, iso_node_set_atime, true},
+                            {"creation", info.created, iso_node_set_ctime, false}};
   const std::string shown = info.path.empty() ? "." : info.path;
   m_preEpoch.Check(info.modified, info.path);
   for (const Stamped& stamp : stamps) {
@@ -172,7 +173,8 @@ void ImageTree::Stamp(IsoNode* node, const EntryInfo& info) {
     else if (!RecordedInstant(stamp.time.value, seconds))
       m_report.Fail(shown + ": " + stamp.what + " time " + FormatTime(stamp.time.value) + " cannot be represented");
     else
-      stamp.set(node, static_cast<time_t>(seconds));
+      stamp.set(node, static_cast<time_t>(stamp.access ? m_limits.RecordedAccess(seconds, shown)
+                                                        : m_limits.Recorded(seconds, shown)));
   }
 }
 

@@ -16,19 +16,20 @@
 #include "tools/vexafs/image/FileFinder.h"
 #include "tools/vexafs/image/IsoFs.h"
 #include "tools/vexafs/image/ImageReport.h"
+#include "tools/vexafs/image/StampLimits.h"
 #include "tools/vexafs/image/WrittenNames.h"
 
 namespace vexa::host {
 
 class ImageTree {
  public:
-  // preEpoch counts the stamps before 1970 that the plug-in could not give; diskRoot: the
-  // mounted folder on disk, asked about the folders the plug-in shows empty, whose permission
-  // bits the entries get when diskModes is set.
+  // preEpoch counts the stamps before 1970 that the plug-in could not give, limits those the
+  // image records otherwise; diskRoot: the mounted folder on disk, asked about the folders
+  // the plug-in shows empty, whose permission bits the entries get when diskModes is set.
   ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, PreEpochStamps& preEpoch,
-            const std::string& diskRoot, bool diskModes)
-      : m_image(image), m_finder(finder), m_report(report), m_preEpoch(preEpoch), m_diskRoot(diskRoot),
-        m_diskModes(diskModes), m_cuts(diskRoot) {}
+            StampLimits& limits, const std::string& diskRoot, bool diskModes)
+      : m_image(image), m_finder(finder), m_report(report), m_preEpoch(preEpoch), m_limits(limits),
+        m_diskRoot(diskRoot), m_diskModes(diskModes), m_cuts(diskRoot) {}
 
   // Adds the root's stamps and everything below it; false when interrupted.
   bool AddRoot(IVexaFileSystemEntry* root);
@@ -60,6 +61,7 @@ class ImageTree {
   FileFinder& m_finder;
   ImageReport& m_report;
   PreEpochStamps& m_preEpoch;
+  StampLimits& m_limits;
   std::string m_diskRoot;
   bool m_diskModes;
   CutFolderNotes m_cuts;  // folders that lead back to an ancestor, noted as tree and extract note them

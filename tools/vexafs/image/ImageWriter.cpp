@@ -9,6 +9,7 @@
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/image/ImageOutput.h"
+#include "tools/vexafs/image/SourceDateEpoch.h"
 
 namespace vexa::host {
 
@@ -37,7 +38,8 @@ struct SourceDeleter {
   }
 };
 
-std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& options) {
+std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& options,
+                                                            std::optional<int64_t> fixedTime) {
   IsoWriteOpts* raw = nullptr;
   if (iso_write_opts_new(&raw, 0) < 0) return nullptr;
   std::unique_ptr<IsoWriteOpts, OptionsDeleter> made(raw);
@@ -64,6 +66,10 @@ std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& o
     iso_write_opts_set_aaip(raw, 1);
   }
   iso_write_opts_set_dir_rec_mtime(raw, kRecordTimesInBothTrees);
+  // Stamps recorded in UTC rather than the zone's local time: the same instants, the same
+  // bytes whatever TZ the image is made in, and the same last instant (2155-12-31 23:59:59)
+  // in every zone.
+  iso_write_opts_set_always_gmt(raw, 1);
   // Folders deeper than eight levels stay where they are instead of being moved into a
   // relocation folder, which POSIX readers do not all follow back.
   iso_write_opts_set_allow_deep_paths(raw, 1);
@@ -71,6 +77,12 @@ std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& o
   // to find each file with one more listing of its folder.
   iso_write_opts_set_sort_files(raw, 1);
   iso_write_opts_set_fifo_size(raw, kFifoBlocks);
+  // A fixed instant goes into the descriptors as digits in UTC, free of the zone's rules.
+  if (fixedTime) {
+    std::string digits = DescriptorTime(*fixedTime);
+    const time_t at = static_cast<time_t>(*fixedTime);
+    iso_write_opts_set_pvd_times(raw, at, at, 0, 0, digits.data());
+  }
   return made;
 }
 
@@ -121,7 +133,8 @@ void Abandon(burn_source* source, ImageOutput& file, const std::string& output) 
 
 }  // namespace
 
-WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std::string& output,
+WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optional<int64_t> fixedTime,
+                        const std::string& output,
                         ImageReport& report, WrittenTrees* trees) {
   std::string error;
   ImageOutput file;
@@ -129,7 +142,7 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std:
     report.Fail(error);
     return WriteOutcome::Failed;
   }
-  const auto writeOptions = WriteOptions(options);
+  const auto writeOptions = WriteOptions(options, fixedTime);
   burn_source* raw = nullptr;
   const int created = writeOptions ? iso_image_create_burn_source(image, writeOptions.get(), &raw) : -1;
   if (created < 0) {

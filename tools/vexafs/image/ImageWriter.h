@@ -4,6 +4,8 @@
 // directory records of both trees. libisofs produces the image on its own thread; this
 // thread moves it into the output and watches for an interruption.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include "tools/vexafs/commands/Commands.h"
 #include "tools/vexafs/image/IsoFs.h"
@@ -14,8 +16,10 @@ namespace vexa::host {
 
 enum class WriteOutcome { Written, Failed, Interrupted };
 
-// trees (may be null) is handed the image's bytes as they are written.
-WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std::string& output,
+// fixedTime: the instant the descriptors record (SourceDateEpoch.h), else the time of
+// writing. trees (may be null) is handed the image's bytes as they are written.
+WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optional<int64_t> fixedTime,
+                        const std::string& output,
                         ImageReport& report, WrittenTrees* trees);
 
 }  // namespace vexa::host
