@@ -3,7 +3,7 @@
 # own ISO 9660 and Rock Ridge reader), isoinfo (the descriptors, the ISO 9660 and Joliet
 # trees), 7-Zip (the Joliet tree, as Windows reads it) and xorriso (Rock Ridge, checksums).
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# CASE: tree, zones, volume, md5, modes, joliet, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, loop, refused (Windows
+# CASE: tree, zones, volume, md5, modes, joliet, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, links, loop, refused (Windows
 # build).
 # Prints one line per check group and "N passed, N failed"; exits 1 on a failure and 77
 # when the case cannot run here (the reason is printed).
@@ -513,6 +513,35 @@ stamps)
   check "xorriso reads 2155 for the late file" has_line <(TZ=UTC0 xorriso -indev "$IMAGE" -lsl / -- 2>&1) "Dec 31  2155 'late.txt'"
   check "isoinfo reads 2155 in the ISO 9660 record" grep -qE "Dec 31 2155 .* LATE.TXT;1" <(isoinfo -l -i "$IMAGE" 2>&1)
   finish "stamps after 2155 are recorded as its last second, with a note"
+  ;;
+links)
+  # Hard links on disk are one content in the image, as in other makers' images: three links
+  # to a 5 MiB file cost 5 MiB, and every reader shows each link with that content.
+  mkdir -p "$SRC/sub" "$SRC/semi;colon"
+  head -c $((5 * 1024 * 1024)) /dev/urandom > "$SRC/big.bin"
+  ln "$SRC/big.bin" "$SRC/second.bin"
+  ln "$SRC/big.bin" "$SRC/sub/third.bin"
+  printf small > "$SRC/small.txt"
+  ln "$SRC/small.txt" "$SRC/semi;colon/a;b.txt"
+  printf alone > "$SRC/alone.txt"
+  image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  size=$(stat -c %s "$IMAGE")
+  check "the image has $size bytes, expected under 6 MiB" test "$size" -lt $((6 * 1024 * 1024))
+  check "bsdtar extracts every link with its content" extracts_same
+  rm -rf "$WORK/seven"; "$SEVEN_ZIP" x -o"$WORK/seven" "$IMAGE" > /dev/null 2>&1
+  for link in big.bin second.bin sub/third.bin; do
+    check "7-Zip extracts $link with its content" cmp "$SRC/big.bin" "$WORK/seven/$link"
+  done
+  extents=$(isoinfo -l -i "$IMAGE" | awk '/BIG.BIN;1|SECOND.BIN;1|THIRD.BIN;1/ {print $(NF-2)}' | sort -u | wc -l)
+  check "isoinfo finds one extent for the three links, found $extents" test "$extents" -eq 1
+  check "xorriso reads the content of the third link" \
+    bash -c "xorriso -osirrox on -indev '$IMAGE' -extract /sub/third.bin '$WORK/third' >/dev/null 2>&1 && cmp '$SRC/big.bin' '$WORK/third'"
+  finish "hard links share their content in the image"
+  check "the names of linked files are still noted: $(grep note "$WORK/err")" \
+    has_line "$WORK/err" 'note: semi;colon/a;b.txt: Joliet holds "a_b.txt"'
+  check "no note that the trees do not match" bash -c "! grep -q 'do not match' '$WORK/err'"
+  finish "names of linked files are read back"
   ;;
 loop)
   # A folder link to an ancestor: the plug-in lists it once, as an empty folder. Links that

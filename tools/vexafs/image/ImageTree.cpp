@@ -1,9 +1,12 @@
 #include "tools/vexafs/image/ImageTree.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/commands/Interruption.h"
@@ -32,7 +35,41 @@ bool ImageTree::AddRoot(IVexaFileSystemEntry* root) {
   IsoDir* top = iso_image_get_root(m_image);
   Stamp(reinterpret_cast<IsoNode*>(top), info);
   m_walked.entries.push_back(WalkedEntry{0, std::string(), true, false});
-  return AddChildren(root, std::string(), top, 1, 0);
+  if (!AddChildren(root, std::string(), top, 1, 0)) return false;
+  MarkSharedContent();
+  return true;
+}
+
+void ImageTree::FindDiskFiles(const std::string& path, std::vector<Child>& children) {
+  int folder = -1;
+  for (Child& child : children) {
+    if (child.info.isFolder || child.info.size == 0) continue;
+    if (folder < 0 && (folder = open(os::Join(m_diskRoot, path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
+      return;  // nothing known: each file keeps a content of its own
+    struct stat disk;
+    if (fstatat(folder, child.info.name.c_str(), &disk, 0) == 0 && S_ISREG(disk.st_mode))
+      child.disk = DiskFile{disk.st_dev, disk.st_ino};
+  }
+  if (folder >= 0) close(folder);
+}
+
+void ImageTree::MarkSharedContent() {
+  std::sort(m_diskFiles.begin(), m_diskFiles.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first.device, a.first.inode, a.second) < std::tie(b.first.device, b.first.inode, b.second);
+  });
+  std::vector<bool> shared(m_walked.entries.size(), false);
+  for (size_t i = 1; i < m_diskFiles.size(); ++i) {
+    const DiskFile& a = m_diskFiles[i - 1].first;
+    const DiskFile& b = m_diskFiles[i].first;
+    if (a.device == b.device && a.inode == b.inode) shared[m_diskFiles[i - 1].second] = shared[m_diskFiles[i].second] = true;
+  }
+  std::vector<uint32_t> order;
+  for (uint32_t e : m_walked.dataOrder) {
+    if (shared[e]) m_walked.entries[e].hasData = false;
+    else order.push_back(e);
+  }
+  m_walked.dataOrder.swap(order);
+  std::vector<std::pair<DiskFile, uint32_t>>().swap(m_diskFiles);
 }
 
 bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& path, IsoDir* dir, size_t depth,
@@ -45,6 +82,7 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
   const bool cut = children.empty() && depth > 1 && m_cuts.Empty(depth - 1, path);
   if (!cut) NoteLostLinks(os::Join(m_diskRoot, path), path, m_report);
   const int listed = children.empty() ? 0 : static_cast<int>(children.back().index) + 1;  // refused ones too
+  FindDiskFiles(path, children);
   // libisofs keeps a folder's entries in a list sorted by name and seeks each new entry's
   // place from the front: added from the last name back, each goes in at the front at once
   // (in name order a folder of n entries would cost n * n / 2 comparisons).
@@ -62,6 +100,7 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
     const bool hasData = !child.info.isFolder && child.info.size > 0;
     m_walked.entries.push_back(WalkedEntry{entry, child.info.name, child.info.isFolder, hasData});
     if (hasData) m_walked.dataOrder.push_back(child.entry);
+    if (child.disk) m_diskFiles.emplace_back(*child.disk, child.entry);
   }
   for (Child& child : children) {
     if (child.dir == nullptr) continue;
@@ -120,7 +159,7 @@ void ImageTree::AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight)
     child.added = true;
     return;
   }
-  IsoStream* stream = NewPluginStream(m_finder, folder, child.index, info.path, info.size, m_report);
+  IsoStream* stream = NewPluginStream(m_finder, folder, child.index, info.path, info.size, child.disk, m_report);
   IsoFile* file = nullptr;
   if (Refused(iso_image_add_new_file(m_image, dir, info.name.c_str(), stream, &file), info)) {
     iso_stream_unref(stream);

@@ -8,7 +8,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include "tools/vexafs/host/FolderCycles.h"
 #include "tools/vexafs/host/PluginTree.h"
@@ -16,6 +18,7 @@
 #include "tools/vexafs/image/FileFinder.h"
 #include "tools/vexafs/image/IsoFs.h"
 #include "tools/vexafs/image/ImageReport.h"
+#include "tools/vexafs/image/PluginStream.h"
 #include "tools/vexafs/image/StampLimits.h"
 #include "tools/vexafs/image/WrittenNames.h"
 
@@ -45,6 +48,7 @@ class ImageTree {
     IsoDir* dir = nullptr;  // the folder made for it in the image
     bool added = false;     // in the image
     uint32_t entry = 0;     // its number in the walked tree
+    std::optional<DiskFile> disk;  // a file's, on disk
   };
 
   // Each returns false when interrupted.
@@ -53,6 +57,12 @@ class ImageTree {
                    uint32_t entry);
   bool ReadChildren(IVexaFileSystemEntry* folder, const std::string& path, std::vector<Child>& children);
   void AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight);
+  // The file on disk of each file with content in the listing (links followed, as the
+  // plug-in follows them), so that files of one content are stored once.
+  void FindDiskFiles(const std::string& path, std::vector<Child>& children);
+  // Files whose content another entry shares are told apart by name when the written trees
+  // are matched, not by their data.
+  void MarkSharedContent();
   void Stamp(IsoNode* node, const EntryInfo& info);
   mode_t Mode(const EntryInfo& info);
   bool Refused(int result, const EntryInfo& info);
@@ -67,6 +77,7 @@ class ImageTree {
   CutFolderNotes m_cuts;  // folders that lead back to an ancestor, noted as tree and extract note them
   int m_weight = INT_MAX;
   WalkedTree m_walked;
+  std::vector<std::pair<DiskFile, uint32_t>> m_diskFiles;  // and the walked entry of each
 };
 
 }  // namespace vexa::host

@@ -49,13 +49,22 @@ std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<Wr
     writtenOf[e] = static_cast<int64_t>(w);
   };
   pair(0, 0);
-  // Files with data, by the order of their data.
+  // Files with data of their own, by the order of their data (files that share their data
+  // are told apart by name below).
   std::vector<uint32_t> withData;
   for (uint32_t w = 1; w < written.size(); ++w)
     if (!written[w].isFolder && written[w].size > 0) withData.push_back(w);
-  if (withData.size() != walked.dataOrder.size()) return {};
   std::sort(withData.begin(), withData.end(),
             [&](uint32_t a, uint32_t b) { return written[a].extent < written[b].extent; });
+  std::vector<uint32_t> own;
+  for (size_t k = 0; k < withData.size(); ++k) {
+    const uint32_t extent = written[withData[k]].extent;
+    if ((k == 0 || written[withData[k - 1]].extent != extent) &&
+        (k + 1 == withData.size() || written[withData[k + 1]].extent != extent))
+      own.push_back(withData[k]);
+  }
+  withData.swap(own);
+  if (withData.size() != walked.dataOrder.size()) return {};
   for (size_t k = 0; k < withData.size(); ++k) pair(withData[k], walked.dataOrder[k]);
   // Folders by what they hold: the entries are listed parents first, so from the back a
   // folder comes after everything below it.

@@ -1,8 +1,9 @@
 #pragma once
 // Which entry of a written tree of the image is which entry of the walk, matched by what
-// they share: files with data by the order of their data (the walk's order), a folder by
-// what it holds, and what is left (empty files, folders that hold no data) by name among
-// the entries of the same folder, then in order (entries that nothing else tells apart).
+// they share: files with data of their own by the order of their data (the walk's order), a
+// folder by what it holds, and what is left (empty files, folders that hold no data, files
+// that share their data) by name among the entries of the same folder, then in order
+// (entries that nothing else tells apart).
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ struct WalkedEntry {
   uint32_t parent = 0;  // the root is entry 0, its own parent
   std::string name;     // as the tool gave it to the image (the disk's spelling)
   bool isFolder = false;
-  bool hasData = false;  // a file of more than 0 bytes
+  bool hasData = false;  // a file of more than 0 bytes whose data no other entry shares
 };
 
 struct WalkedTree {
