@@ -3,7 +3,7 @@
 # own ISO 9660 and Rock Ridge reader), isoinfo (the descriptors, the ISO 9660 and Joliet
 # trees), 7-Zip (the Joliet tree, as Windows reads it) and xorriso (Rock Ridge, checksums).
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# CASE: tree, zones, volume, md5, modes, joliet, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, links, loop, refused (Windows
+# CASE: tree, zones, volume, md5, modes, joliet, deep, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, links, loop, refused (Windows
 # build).
 # Prints one line per check group and "N passed, N failed"; exits 1 on a failure and 77
 # when the case cannot run here (the reason is printed).
@@ -300,6 +300,31 @@ joliet)
   held=$(grep -F 'note: a:b.txt:' "$WORK/err" | sed -E 's/.*Joliet holds "([^"]*)".*/\1/')
   check "the Joliet name a:b.txt has ('$held') holds it" test "$(isoinfo -J -x "/$held" -i "$IMAGE")" = a:b.txt
   finish "without Rock Ridge the notes give the ISO 9660 and Joliet names"
+  ;;
+deep)
+  # Without Rock Ridge the ISO 9660 tree alone names the entries: paths over the standard's
+  # 255 characters are kept, with a note, in every reader here, with and without Joliet.
+  deep=$SRC
+  for i in $(seq 10); do deep="$deep/$(printf 'd%.0s' $(seq 30))$i"; done
+  mkdir -p "$deep"
+  printf deep > "$deep/deep.txt"
+  printf top > "$SRC/top.txt"
+  for options in "--no-rock-ridge" "--no-rock-ridge --no-joliet"; do
+    image $options "$SRC" "$IMAGE"
+    check "$options: exit status $RC, expected 0" test "$RC" -eq 0
+    check "$options: the long path is noted" has_line "$WORK/err" \
+      "its ISO 9660 path has 287 characters, more than ISO 9660's 255 (so have those below it); readers that keep to the standard may not reach it"
+    check "$options: no note that a tree does not match" bash -c "! grep -q 'does not match' '$WORK/err'"
+    check "$options: bsdtar lists the deep file" test "$(bsdtar -tf "$IMAGE" | grep -ci 'deep.txt')" -eq 1
+    check "$options: bsdtar reads it" test "$(bsdtar -x -O -f "$IMAGE" "$(bsdtar -tf "$IMAGE" | grep -i 'deep.txt')")" = deep
+    check "$options: 7-Zip lists it" test "$("$SEVEN_ZIP" l "$IMAGE" | grep -ci 'deep.txt')" -eq 1
+    check "$options: isoinfo lists it" test "$(isoinfo -f -i "$IMAGE" | grep -c 'DEEP.TXT;1')" -eq 1
+    check "$options: xorriso lists it" test "$(xorriso -indev "$IMAGE" -find / -- 2>/dev/null | grep -ci 'deep.txt')" -eq 1
+    if command -v iso-info > /dev/null; then
+      check "$options: iso-info lists it" test "$(iso-info -f "$IMAGE" 2>/dev/null | grep -ci 'deep.txt')" -eq 1
+    fi
+  done
+  finish "paths over 255 characters stay in the image without Rock Ridge"
   ;;
 large)
   # A sparse file just over 4 GiB: the image needs ISO level 3 (several extents). Reading

@@ -133,6 +133,23 @@ TEST(MatchWritten, RefusesATreeWhoseDataDoesNotMatchTheWalk) {
   EXPECT_TRUE(MatchWritten(walked, written, TreeKind::Iso9660).empty());
 }
 
+// Entries the writer left out (a deep folder and what it holds) have no match; the files
+// before and after them, of other sizes, still find theirs.
+TEST(MatchWritten, EntriesATreeDoesNotHoldAreNotMatched) {
+  WalkedTree walked;
+  walked.entries = {{0, "", true, false},           {0, "first", false, true, 10}, {0, "deep", true, false},
+                    {2, "lost", false, true, 7},    {2, "empty", false, false},    {0, "last", false, true, 3},
+                    {0, "huge", false, true, 5000000000}};
+  walked.dataOrder = {1, 3, 5, 6};
+  const std::vector<WrittenEntry> written = {{0, "", true, 20, 2048},
+                                             {0, "FIRST;1", false, 40, 10},
+                                             {0, "LAST;1", false, 41, 3},
+                                             {0, "HUGE;1", false, 42, 0xFFFFF800}};
+  const std::vector<int64_t> match = MatchWritten(walked, written, TreeKind::Iso9660);
+  const std::vector<int64_t> expected = {0, 1, -1, -1, -1, 2, 3};
+  EXPECT_EQ(match, expected);
+}
+
 TEST(MatchWritten, IsoNamesAsAReaderWithoutRockRidgeShowsThem) {
   EXPECT_EQ(IsoShownName("A.TXT;1"), "A.TXT");
   EXPECT_EQ(IsoShownName("NOEXT.;1"), "NOEXT");
@@ -208,29 +225,25 @@ TEST(WrittenTrees, ReadsBothTreesAsTheyStreamBy) {
                     {SmallImage::Utf16Be("sub"), 24, 4096, 2}});
   image.Folder(22, {{"X.;1", 32, 1, 0}}, true);
   image.Folder(24, {{SmallImage::Utf16Be("x"), 32, 1, 0}}, true);
-  for (bool withIso : {true, false}) {
-    WrittenTrees trees(withIso);
-    const auto& bytes = image.bytes();
-    for (size_t at = 0; at < bytes.size(); at += 1000)
-      trees.Add(reinterpret_cast<const char*>(bytes.data()) + at, std::min<size_t>(1000, bytes.size() - at));
-    ASSERT_TRUE(trees.complete()) << withIso;
-    const auto& joliet = trees.tree(TreeKind::Joliet);
-    ASSERT_EQ(joliet.size(), 4u);
-    EXPECT_EQ(joliet[1].name, "a.txt");
-    EXPECT_EQ(joliet[1].extent, 30u);
-    EXPECT_FALSE(joliet[1].isFolder);
-    EXPECT_EQ(joliet[2].name, "sub");
-    EXPECT_TRUE(joliet[2].isFolder);
-    EXPECT_EQ(joliet[3].name, "x");
-    EXPECT_EQ(joliet[3].parent, 2u);
-    EXPECT_EQ(trees.hasTree(TreeKind::Iso9660), withIso);
-    if (withIso) {
-      const auto& iso = trees.tree(TreeKind::Iso9660);
-      ASSERT_EQ(iso.size(), 4u);
-      EXPECT_EQ(iso[1].name, "A.TXT;1");
-      EXPECT_EQ(iso[3].name, "X.;1");
-    }
-  }
+  WrittenTrees trees;
+  const auto& bytes = image.bytes();
+  for (size_t at = 0; at < bytes.size(); at += 1000)
+    trees.Add(reinterpret_cast<const char*>(bytes.data()) + at, std::min<size_t>(1000, bytes.size() - at));
+  ASSERT_TRUE(trees.complete());
+  const auto& joliet = trees.tree(TreeKind::Joliet);
+  ASSERT_EQ(joliet.size(), 4u);
+  EXPECT_EQ(joliet[1].name, "a.txt");
+  EXPECT_EQ(joliet[1].extent, 30u);
+  EXPECT_FALSE(joliet[1].isFolder);
+  EXPECT_EQ(joliet[2].name, "sub");
+  EXPECT_TRUE(joliet[2].isFolder);
+  EXPECT_EQ(joliet[3].name, "x");
+  EXPECT_EQ(joliet[3].parent, 2u);
+  ASSERT_TRUE(trees.hasTree(TreeKind::Iso9660));
+  const auto& iso = trees.tree(TreeKind::Iso9660);
+  ASSERT_EQ(iso.size(), 4u);
+  EXPECT_EQ(iso[1].name, "A.TXT;1");
+  EXPECT_EQ(iso[3].name, "X.;1");
 }
 
 TEST(WrittenTrees, ARecordWhoseNameRunsPastItIsNotRead) {
@@ -239,7 +252,7 @@ TEST(WrittenTrees, ARecordWhoseNameRunsPastItIsNotRead) {
   image.Folder(21, {{SmallImage::Utf16Be("a"), 30, 1, 0}});
   std::vector<unsigned char> bytes = image.bytes();
   bytes[21 * SmallImage::kBlock + 68 + 32] = 200;  // the third record's name length, past its record
-  WrittenTrees trees(false);
+  WrittenTrees trees;
   trees.Add(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   EXPECT_FALSE(trees.complete());
 }

@@ -91,11 +91,10 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
     return kInterruptedStatus;
   }
   report.StartProgress(os::StandardStreamIsTerminal(2));
-  // The names the trees hold are read back where a reader can see them changed: in Joliet,
-  // and in ISO 9660 when there is no Rock Ridge.
-  const bool readNames = withJoliet || imageOptions.withoutRockRidge;
-  WrittenTrees trees(imageOptions.withoutRockRidge);
-  const WriteOutcome outcome = WriteImage(raw, imageOptions, clock.fixed, output, report, readNames ? &trees : nullptr);
+  // Both trees are read back: to check that each holds every entry, and for the names a
+  // reader sees changed (in Joliet, and in ISO 9660 when there is no Rock Ridge).
+  WrittenTrees trees;
+  const WriteOutcome outcome = WriteImage(raw, imageOptions, clock.fixed, output, report, &trees);
   if (outcome == WriteOutcome::Interrupted) {
     PrintError("interrupted; nothing was written to " + output);
     return kInterruptedStatus;
@@ -107,7 +106,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   report.FinishProgress();
   preEpoch.Note();
   limits.Note(report);
-  if (readNames) NoteWrittenNames(tree.walked(), trees, !imageOptions.withoutRockRidge, report);
+  NoteWrittenNames(tree.walked(), trees, !imageOptions.withoutRockRidge, report);
   if (report.incomplete()) {
     PrintError(output + ": written, but incomplete: " + std::to_string(report.failures()) + " problems reported above");
     return 1;

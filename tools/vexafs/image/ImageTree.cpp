@@ -98,7 +98,7 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
     if (!child.added) continue;
     child.entry = static_cast<uint32_t>(m_walked.entries.size());
     const bool hasData = !child.info.isFolder && child.info.size > 0;
-    m_walked.entries.push_back(WalkedEntry{entry, child.info.name, child.info.isFolder, hasData});
+    m_walked.entries.push_back(WalkedEntry{entry, child.info.name, child.info.isFolder, hasData, child.info.size});
     if (hasData) m_walked.dataOrder.push_back(child.entry);
     if (child.disk) m_diskFiles.emplace_back(*child.disk, child.entry);
   }

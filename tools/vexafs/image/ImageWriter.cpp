@@ -73,6 +73,9 @@ std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& o
   // Folders deeper than eight levels stay where they are instead of being moved into a
   // relocation folder, which POSIX readers do not all follow back.
   iso_write_opts_set_allow_deep_paths(raw, 1);
+  // Without Rock Ridge, paths of ISO 9660 names over 255 characters are kept too rather than
+  // left out (the standard's limit; Rock Ridge's names lift it for its readers).
+  if (options.withoutRockRidge) iso_write_opts_set_allow_longer_paths(raw, 1);
   // File data in the order of the walk (the tree's sort weights), which the streams rely on
   // to find each file with one more listing of its folder.
   iso_write_opts_set_sort_files(raw, 1);

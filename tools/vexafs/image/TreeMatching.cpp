@@ -7,6 +7,8 @@ namespace vexa::host {
 
 namespace {
 
+constexpr uint64_t kMostInExtent = 0xFFFFF800;  // 4 GiB less a block
+
 std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -64,8 +66,17 @@ std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<Wr
       own.push_back(withData[k]);
   }
   withData.swap(own);
-  if (withData.size() != walked.dataOrder.size()) return {};
-  for (size_t k = 0; k < withData.size(); ++k) pair(withData[k], walked.dataOrder[k]);
+  if (withData.size() > walked.dataOrder.size()) return {};
+  // Each in turn, passing over walked files the tree does not hold (the first extent of a
+  // file holds at most kMostInExtent bytes).
+  size_t next = 0;
+  for (uint32_t w : withData) {
+    const auto held = [&](uint32_t e) { return std::min(walked.entries[e].size, kMostInExtent) == written[w].size; };
+    const bool lost = withData.size() < walked.dataOrder.size();
+    while (lost && next < walked.dataOrder.size() && !held(walked.dataOrder[next])) ++next;
+    if (next == walked.dataOrder.size()) return {};
+    pair(w, walked.dataOrder[next++]);
+  }
   // Folders by what they hold: the entries are listed parents first, so from the back a
   // folder comes after everything below it.
   for (size_t w = written.size(); w-- > 1;) {

@@ -17,6 +17,7 @@ struct WalkedEntry {
   std::string name;     // as the tool gave it to the image (the disk's spelling)
   bool isFolder = false;
   bool hasData = false;  // a file of more than 0 bytes whose data no other entry shares
+  uint64_t size = 0;     // a file's, as the plug-in reported it
 };
 
 struct WalkedTree {
@@ -24,8 +25,9 @@ struct WalkedTree {
   std::vector<uint32_t> dataOrder;  // the entries with data, in the order the image holds their data
 };
 
-// For each walked entry, its entry in the written tree, or -1; empty when the tree does not
-// match the walk.
+// For each walked entry, its entry in the written tree, or -1 (an entry the tree does not
+// hold: a file with data left out is passed over where the next written size differs); empty
+// when the tree does not match the walk.
 std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<WrittenEntry>& written,
                                   TreeKind kind);
 

@@ -18,41 +18,66 @@ std::string PathOf(const WalkedTree& walked, size_t e) {
 
 void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool rockRidge, ImageReport& report) {
   if (!trees.complete()) {
-    report.Note("the names the image holds could not be read back; no notes on changed names");
+    report.Note("the names the image holds could not be read back; no notes on changed names, and no check "
+                "that every entry is in the image");
     return;
   }
   const bool joliet = trees.hasTree(TreeKind::Joliet);
-  std::vector<int64_t> inJoliet, inIso;
-  if (joliet) inJoliet = MatchWritten(walked, trees.tree(TreeKind::Joliet), TreeKind::Joliet);
-  if (!rockRidge) inIso = MatchWritten(walked, trees.tree(TreeKind::Iso9660), TreeKind::Iso9660);
-  if ((joliet && inJoliet.empty()) || (!rockRidge && inIso.empty())) {
-    report.Note("the image's trees do not match the walk; no notes on changed names");
-    return;
-  }
-  // Joliet path lengths in UTF-16 characters, with a separator before each name.
-  std::vector<size_t> jolietPath;
-  if (joliet) {
-    const auto& tree = trees.tree(TreeKind::Joliet);
-    jolietPath.assign(tree.size(), 0);
-    for (size_t w = 1; w < tree.size(); ++w) jolietPath[w] = jolietPath[tree[w].parent] + 1 + Utf16(tree[w].name).size();
-  }
+  // Each tree on its own: one that does not match the walk leaves the other's notes.
+  const auto match = [&](TreeKind kind, const char* name) {
+    std::vector<int64_t> in = MatchWritten(walked, trees.tree(kind), kind);
+    if (in.empty())
+      report.Note(std::string("the image's ") + name + " tree does not match the walk; no notes on its names");
+    return in;
+  };
+  const std::vector<int64_t> inIso = match(TreeKind::Iso9660, "ISO 9660");
+  const std::vector<int64_t> inJoliet = joliet ? match(TreeKind::Joliet, "Joliet") : std::vector<int64_t>();
+  // Path lengths in characters: Joliet's in UTF-16 units with a separator before each name,
+  // ISO 9660's in the bytes of its names with separators between them.
+  const auto pathLengths = [&](TreeKind kind, bool wide) {
+    const auto& tree = trees.tree(kind);
+    std::vector<size_t> lengths(tree.size(), 0);
+    for (size_t w = 1; w < tree.size(); ++w)
+      lengths[w] = lengths[tree[w].parent] + (wide || tree[w].parent != 0 ? 1 : 0) +
+                   (wide ? Utf16(tree[w].name).size() : tree[w].name.size());
+    return lengths;
+  };
+  const std::vector<size_t> jolietPath = inJoliet.empty() ? std::vector<size_t>() : pathLengths(TreeKind::Joliet, true);
+  const std::vector<size_t> isoPath = rockRidge || inIso.empty() ? std::vector<size_t>() : pathLengths(TreeKind::Iso9660, false);
+  const auto longer = [&](const std::vector<size_t>& lengths, const WrittenEntry& written, size_t w, size_t limit,
+                          const char* tree, const char* readers, bool folder) {
+    if (lengths[w] <= limit || lengths[written.parent] > limit) return std::string();
+    return std::string("its ") + tree + " path has " + std::to_string(lengths[w]) + " characters, more than " + tree +
+           "'s " + std::to_string(limit) + (folder ? " (so have those below it)" : "") + "; " + readers;
+  };
   for (size_t e = 1; e < walked.entries.size(); ++e) {
     const WalkedEntry& entry = walked.entries[e];
-    std::vector<std::string> held;
-    if (joliet && inJoliet[e] >= 0) {
-      const auto& tree = trees.tree(TreeKind::Joliet);
-      const WrittenEntry& written = tree[static_cast<size_t>(inJoliet[e])];
-      if (written.name != entry.name) held.push_back("Joliet holds \"" + Shown(written.name) + "\"");
-      const size_t length = jolietPath[static_cast<size_t>(inJoliet[e])];
-      if (length > kJolietPathLength && jolietPath[written.parent] <= kJolietPathLength)
-        held.push_back("its Joliet path has " + std::to_string(length) + " characters, more than Joliet's " +
-                       std::to_string(kJolietPathLength) + (entry.isFolder ? " (so have those below it)" : "") +
-                       "; some Windows readers do not reach it");
+    // An entry a tree does not hold is missing from the image for that tree's readers.
+    std::vector<std::string> missing;
+    if (!inIso.empty() && inIso[e] < 0) missing.push_back(rockRidge ? "ISO 9660 and Rock Ridge" : "ISO 9660");
+    if (!inJoliet.empty() && inJoliet[e] < 0) missing.push_back("Joliet");
+    if (!missing.empty()) {
+      std::string trees = missing[0];
+      for (size_t i = 1; i < missing.size(); ++i) trees += " or " + missing[i];
+      report.Fail(Shown(PathOf(walked, e)) + ": not in the image's " + trees + " tree; its readers do not see it");
     }
-    if (!rockRidge && inIso[e] >= 0) {
-      const std::string& name = trees.tree(TreeKind::Iso9660)[static_cast<size_t>(inIso[e])].name;
-      if (!LooselySame(name, entry.name, TreeKind::Iso9660))
-        held.push_back("ISO 9660 holds \"" + Shown(IsoShownName(name)) + "\" (no Rock Ridge)");
+    std::vector<std::string> held;
+    if (!inJoliet.empty() && inJoliet[e] >= 0) {
+      const size_t w = static_cast<size_t>(inJoliet[e]);
+      const WrittenEntry& written = trees.tree(TreeKind::Joliet)[w];
+      if (written.name != entry.name) held.push_back("Joliet holds \"" + Shown(written.name) + "\"");
+      const std::string length = longer(jolietPath, written, w, kJolietPathLength, "Joliet",
+                                        "some Windows readers do not reach it", entry.isFolder);
+      if (!length.empty()) held.push_back(length);
+    }
+    if (!rockRidge && !inIso.empty() && inIso[e] >= 0) {
+      const size_t w = static_cast<size_t>(inIso[e]);
+      const WrittenEntry& written = trees.tree(TreeKind::Iso9660)[w];
+      if (!LooselySame(written.name, entry.name, TreeKind::Iso9660))
+        held.push_back("ISO 9660 holds \"" + Shown(IsoShownName(written.name)) + "\" (no Rock Ridge)");
+      const std::string length = longer(isoPath, written, w, kIsoPathLength, "ISO 9660",
+                                        "readers that keep to the standard may not reach it", entry.isFolder);
+      if (!length.empty()) held.push_back(length);
     }
     if (held.empty()) continue;
     std::string text = Shown(PathOf(walked, e)) + ": ";

@@ -1,7 +1,8 @@
 #pragma once
 // The notes that tell the user every name a tree of the written image holds differently
-// from the walk: Joliet (when written), ISO 9660 (when there is no Rock Ridge), and Joliet
-// paths longer than Joliet's 240 characters. Read back from the trees as written.
+// from the walk: Joliet (when written), ISO 9660 (when there is no Rock Ridge), Joliet paths
+// longer than Joliet's 240 characters and ISO 9660 paths longer than its 255; and a failure
+// for each entry a tree does not hold. Read back from the trees as written.
 
 #include "tools/vexafs/image/ImageReport.h"
 #include "tools/vexafs/image/TreeMatching.h"
@@ -10,6 +11,7 @@
 namespace vexa::host {
 
 constexpr size_t kJolietPathLength = 240;
+constexpr size_t kIsoPathLength = 255;
 
 void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool rockRidge, ImageReport& report);
 

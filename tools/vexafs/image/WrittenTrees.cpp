@@ -74,7 +74,6 @@ bool WrittenTrees::ReadDescriptors() {
     const bool joliet = at[0] == 2 && at[88] == '%' && at[89] == '/' && (at[90] == '@' || at[90] == 'C' || at[90] == 'E');
     if (at[0] != 1 && !joliet) continue;
     const TreeKind kind = joliet ? TreeKind::Joliet : TreeKind::Iso9660;
-    if (!joliet && !m_withIso) continue;
     auto& tree = m_trees[static_cast<int>(kind)];
     if (!tree.empty()) continue;
     const unsigned char* root = at + 156;

@@ -25,8 +25,7 @@ enum class TreeKind { Iso9660 = 0, Joliet = 1 };
 
 class WrittenTrees {
  public:
-  // withIso: read the ISO 9660 tree too (otherwise Joliet's alone).
-  explicit WrittenTrees(bool withIso) : m_withIso(withIso) {}
+
   // The next bytes of the image, in order.
   void Add(const char* data, size_t count);
   // True once the trees asked for (those the image has) are read whole.
@@ -54,7 +53,6 @@ class WrittenTrees {
   };
   std::priority_queue<Folder, std::vector<Folder>, LaterInImage> m_pending;
   std::vector<WrittenEntry> m_trees[2];
-  bool m_withIso;
   bool m_described = false;
   bool m_failed = false;
   bool m_done = false;
