@@ -3,7 +3,7 @@
 # own ISO 9660 and Rock Ridge reader), isoinfo (the descriptors, the ISO 9660 and Joliet
 # trees), 7-Zip (the Joliet tree, as Windows reads it) and xorriso (Rock Ridge, checksums).
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# CASE: tree, zones, volume, md5, modes, joliet, deep, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, links, loop, refused (Windows
+# CASE: tree, zones, volume, md5, modes, joliet, deep, latin1, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, links, loop, refused (Windows
 # build).
 # Prints one line per check group and "N passed, N failed"; exits 1 on a failure and 77
 # when the case cannot run here (the reason is printed).
@@ -325,6 +325,42 @@ deep)
     fi
   done
   finish "paths over 255 characters stay in the image without Rock Ridge"
+  ;;
+latin1)
+  # Names that are not UTF-8 (Latin-1 bytes): bytes inside a name become '_' in Joliet and
+  # stay in Rock Ridge; a name that ends inside a character is held as '_' in every tree,
+  # numbered where that name is taken, each with a note. No tree loses or empties a name.
+  mkdir -p "$SRC/sub/"$'\351' "$SRC/d"$'\351'"x"
+  printf alone > "$SRC/"$'\351'
+  printf cafe > "$SRC/caf"$'\351'
+  printf taken > "$SRC/caf_"
+  printf inside > "$SRC/sub/"$'\351'"/in.txt"
+  printf mid > "$SRC/d"$'\351'"x/mid.txt"
+  image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0: $(grep -v note "$WORK/err" | head -3)" test "$RC" -eq 0
+  check "the lone byte is noted" has_line "$WORK/err" \
+    'note: \351: Joliet holds "_"; Rock Ridge holds "_": the name ends inside a character'
+  check "the trailing byte is noted, numbered after caf_" has_line "$WORK/err" \
+    'note: caf\351: Joliet holds "caf_~2"; Rock Ridge holds "caf_~2": the name ends inside a character'
+  check "the folder is noted" has_line "$WORK/err" 'note: sub/\351: Joliet holds "_"'
+  check "the byte inside a name is noted" has_line "$WORK/err" 'note: d\351x: Joliet holds "d_x"; Rock Ridge keeps the full name'
+  finish "every name is held, each mapped name noted"
+  bsdtar -tf "$IMAGE" | LC_ALL=C sort > "$WORK/rock"
+  # (bsdtar shows the byte escaped.)
+  printf '%s\n' . ./_ ./caf_ ./caf_~2 './d\351x' './d\351x/mid.txt' ./sub ./sub/_ ./sub/_/in.txt | LC_ALL=C sort > "$WORK/expected"
+  check "bsdtar lists every entry (Rock Ridge): $(diff "$WORK/expected" "$WORK/rock" | tr '\n' ' ')" cmp -s "$WORK/expected" "$WORK/rock"
+  check "bsdtar reads the renamed file" test "$(bsdtar -x -O -f "$IMAGE" ./caf_~2)" = cafe
+  check "bsdtar reads the file named caf_" test "$(bsdtar -x -O -f "$IMAGE" ./caf_)" = taken
+  isoinfo -J -f -i "$IMAGE" | LC_ALL=C sort > "$WORK/joliet"
+  printf '%s\n' /_ /caf_ /caf_~2 /d_x /d_x/mid.txt /sub /sub/_ /sub/_/in.txt | LC_ALL=C sort > "$WORK/expected"
+  check "isoinfo lists every Joliet name: $(diff "$WORK/expected" "$WORK/joliet" | tr '\n' ' ')" cmp -s "$WORK/expected" "$WORK/joliet"
+  check "7-Zip reads the folder below the mapped name" \
+    test "$("$SEVEN_ZIP" e -so "$IMAGE" sub/_/in.txt 2>/dev/null)" = inside
+  check "xorriso lists the raw byte inside a name" has_line <(xorriso -indev "$IMAGE" -find / -- 2>/dev/null) "/d"$'\351'"x/mid.txt"
+  if command -v iso-info > /dev/null; then
+    check "iso-info lists the folder once, without a loop" test "$(iso-info -f "$IMAGE" 2>/dev/null | grep -c 'in.txt')" -eq 1
+  fi
+  finish "readers show every entry under a name"
   ;;
 large)
   # A sparse file just over 4 GiB: the image needs ISO level 3 (several extents). Reading

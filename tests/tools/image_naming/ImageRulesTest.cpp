@@ -5,6 +5,7 @@
 #include <ctime>
 #include <tuple>
 #include <vector>
+#include "tools/vexafs/image/CutCharacters.h"
 #include "tools/vexafs/image/TreeMatching.h"
 #include "tools/vexafs/host/RecordedTime.h"
 #include "tools/vexafs/image/VolumeName.h"
@@ -148,6 +149,21 @@ TEST(MatchWritten, EntriesATreeDoesNotHoldAreNotMatched) {
   const std::vector<int64_t> match = MatchWritten(walked, written, TreeKind::Iso9660);
   const std::vector<int64_t> expected = {0, 1, -1, -1, -1, 2, 3};
   EXPECT_EQ(match, expected);
+}
+
+// The ends the C library's converter takes for a character still to come, and those it
+// converts or refuses byte by byte (which the image writer maps itself).
+TEST(WithoutCutCharacter, AnEndInsideACharacterBecomesUnderscores) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"caf\xe9", "caf_"},          {"\xe9", "_"},
+      {"f\xf0\x9f\x98", "f___"},    {"x\xc3", "x_"},
+      {"x\xed\xa0", "x__"},         {"x\xfc\x80\x80\x80\x80", "x_____"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"}, {"emoji\xf0\x9f\x98\x80", "emoji\xf0\x9f\x98\x80"},
+      {"d\xe9x", "d\xe9x"},         {"x\xff", "x\xff"},
+      {"x\xc1", "x\xc1"},           {"\xa9", "\xa9"},
+      {"x\xe9\xa9\xa9\xa9", "x\xe9\xa9\xa9\xa9"}, {"plain", "plain"},
+  };
+  for (const auto& [name, held] : cases) EXPECT_EQ(WithoutCutCharacter(name), held) << name;
 }
 
 TEST(MatchWritten, IsoNamesAsAReaderWithoutRockRidgeShowsThem) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <tuple>
+#include <unordered_set>
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/commands/Interruption.h"
@@ -14,6 +15,7 @@
 #include "tools/vexafs/host/RecordedTime.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/StatusMeaning.h"
+#include "tools/vexafs/image/CutCharacters.h"
 #include "tools/vexafs/image/LostLinks.h"
 #include "tools/vexafs/image/PluginStream.h"
 #include "tools/vexafs/host/UnlistedFolders.h"
@@ -38,6 +40,20 @@ bool ImageTree::AddRoot(IVexaFileSystemEntry* root) {
   if (!AddChildren(root, std::string(), top, 1, 0)) return false;
   MarkSharedContent();
   return true;
+}
+
+void ImageTree::NameForImage(std::vector<Child>& children) {
+  std::unordered_set<std::string> taken;
+  for (Child& child : children) {
+    child.imageName = WithoutCutCharacter(child.info.name);
+    taken.insert(child.info.name);
+  }
+  for (Child& child : children) {
+    if (child.imageName == child.info.name) continue;
+    const std::string mapped = child.imageName;
+    for (unsigned number = 2; taken.count(child.imageName) != 0; ++number) child.imageName = mapped + "~" + std::to_string(number);
+    taken.insert(child.imageName);
+  }
 }
 
 void ImageTree::FindDiskFiles(const std::string& path, std::vector<Child>& children) {
@@ -83,11 +99,12 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
   if (!cut) NoteLostLinks(os::Join(m_diskRoot, path), path, m_report);
   const int listed = children.empty() ? 0 : static_cast<int>(children.back().index) + 1;  // refused ones too
   FindDiskFiles(path, children);
+  NameForImage(children);
   // libisofs keeps a folder's entries in a list sorted by name and seeks each new entry's
   // place from the front: added from the last name back, each goes in at the front at once
   // (in name order a folder of n entries would cost n * n / 2 comparisons).
   std::sort(children.begin(), children.end(),
-            [](const Child& a, const Child& b) { return std::strcmp(a.info.name.c_str(), b.info.name.c_str()) > 0; });
+            [](const Child& a, const Child& b) { return std::strcmp(a.imageName.c_str(), b.imageName.c_str()) > 0; });
   // The writer takes the files by falling weight: this folder's in the order of its
   // listing, then those below it, as FileFinder lists them again.
   const int base = m_weight;
@@ -98,7 +115,8 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
     if (!child.added) continue;
     child.entry = static_cast<uint32_t>(m_walked.entries.size());
     const bool hasData = !child.info.isFolder && child.info.size > 0;
-    m_walked.entries.push_back(WalkedEntry{entry, child.info.name, child.info.isFolder, hasData, child.info.size});
+    m_walked.entries.push_back(WalkedEntry{entry, child.info.name, child.info.isFolder, hasData, child.info.size,
+                                           child.imageName == child.info.name ? std::string() : child.imageName});
     if (hasData) m_walked.dataOrder.push_back(child.entry);
     if (child.disk) m_diskFiles.emplace_back(*child.disk, child.entry);
   }
@@ -153,7 +171,7 @@ void ImageTree::AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight)
   const EntryInfo& info = child.info;
   if (info.isFolder) {
     IsoDir* made = nullptr;
-    if (Refused(iso_image_add_new_dir(m_image, dir, info.name.c_str(), &made), info)) return;
+    if (Refused(iso_image_add_new_dir(m_image, dir, child.imageName.c_str(), &made), info)) return;
     Stamp(reinterpret_cast<IsoNode*>(made), info);
     child.dir = made;
     child.added = true;
@@ -161,7 +179,7 @@ void ImageTree::AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight)
   }
   IsoStream* stream = NewPluginStream(m_finder, folder, child.index, info.path, info.size, child.disk, m_report);
   IsoFile* file = nullptr;
-  if (Refused(iso_image_add_new_file(m_image, dir, info.name.c_str(), stream, &file), info)) {
+  if (Refused(iso_image_add_new_file(m_image, dir, child.imageName.c_str(), stream, &file), info)) {
     iso_stream_unref(stream);
     return;
   }

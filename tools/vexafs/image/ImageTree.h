@@ -49,6 +49,7 @@ class ImageTree {
     bool added = false;     // in the image
     uint32_t entry = 0;     // its number in the walked tree
     std::optional<DiskFile> disk;  // a file's, on disk
+    std::string imageName;  // the name given to the image (CutCharacters.h)
   };
 
   // Each returns false when interrupted.
@@ -57,6 +58,9 @@ class ImageTree {
                    uint32_t entry);
   bool ReadChildren(IVexaFileSystemEntry* folder, const std::string& path, std::vector<Child>& children);
   void AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight);
+  // The names given to the image: the listing's, those that end inside a character mapped,
+  // and numbered where the mapped name is taken in the folder.
+  static void NameForImage(std::vector<Child>& children);
   // The file on disk of each file with content in the listing (links followed, as the
   // plug-in follows them), so that files of one content are stored once.
   void FindDiskFiles(const std::string& path, std::vector<Child>& children);

@@ -14,10 +14,12 @@ namespace vexa::host {
 
 struct WalkedEntry {
   uint32_t parent = 0;  // the root is entry 0, its own parent
-  std::string name;     // as the tool gave it to the image (the disk's spelling)
+  std::string name;     // the disk's spelling
   bool isFolder = false;
   bool hasData = false;  // a file of more than 0 bytes whose data no other entry shares
   uint64_t size = 0;     // a file's, as the plug-in reported it
+  std::string held;      // the name given to the image where it is not name (CutCharacters.h)
+  const std::string& imageName() const { return held.empty() ? name : held; }
 };
 
 struct WalkedTree {
