@@ -3,7 +3,7 @@
 # own ISO 9660 and Rock Ridge reader), isoinfo (the descriptors, the ISO 9660 and Joliet
 # trees), 7-Zip (the Joliet tree, as Windows reads it) and xorriso (Rock Ridge, checksums).
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# CASE: tree, zones, volume, md5, modes, joliet, deep, latin1, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, links, loop, refused (Windows
+# CASE: tree, zones, volume, md5, modes, joliet, windows, deep, latin1, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, links, loop, refused (Windows
 # build).
 # Prints one line per check group and "N passed, N failed"; exits 1 on a failure and 77
 # when the case cannot run here (the reason is printed).
@@ -127,7 +127,10 @@ tree)
   (cd "$SRC" && find . -type f -printf '%p %A@\n' | LC_ALL=C sort) > "$WORK/disk.atimes"
   image "$SRC" "$IMAGE"
   check "exit status $RC, expected 0" test "$RC" -eq 0
-  check "no note or failure expected: $(grep '^vexafs:' "$WORK/err")" bash -c "! grep -q '^vexafs:' '$WORK/err'"
+  check "the characters beyond the Basic Multilingual Plane are noted" has_line "$WORK/err" \
+    'note: emoji 😀 𝄞.txt: Joliet holds a character beyond the Basic Multilingual Plane as a UTF-16 pair'
+  check "no other note or failure expected: $(grep '^vexafs:' "$WORK/err" | grep -v 'emoji')" \
+    bash -c "! grep '^vexafs:' '$WORK/err' | grep -qv 'note: emoji'"
   finish "image of a generated tree is written"
   check "bsdtar extracts it and diff -r finds no difference" extracts_same
   finish "bsdtar extracts exactly the folder's content"
@@ -283,9 +286,12 @@ joliet)
   check "a note for the name that is not UTF-8, holding '$held'" test "$(cat "$WORK/seven/$held" 2>/dev/null)" = "bad$(printf '\377')byte.txt"
   check "the notes say Rock Ridge keeps the name" has_line "$WORK/err" 'a;b.txt: Joliet holds "a_b'
   check "... and Rock Ridge does" has_line "$WORK/err" "; Rock Ridge keeps the full name"
-  for kept in plain.txt noext folder/x😀y.txt; do
+  for kept in plain.txt noext; do
     check "no note for $kept" bash -c "! grep -qF 'note: $kept:' '$WORK/err'"
   done
+  check "the name beyond the Basic Multilingual Plane is noted for its readers, not as changed" \
+    has_line "$WORK/err" 'note: folder/x😀y.txt: Joliet holds a character beyond the Basic Multilingual Plane'
+  check "... and Joliet holds it whole" has_line <(isoinfo -J -f -i "$IMAGE" 2>&1) "/folder/x__y.txt"
   check "the Joliet path over 240 characters is noted" has_line "$WORK/err" "its Joliet path has 281 characters, more than Joliet's 240"
   check "7-Zip reaches the deep file" test "$(find "$WORK/seven" -name deep.txt -exec cat {} +)" = deep
   finish "each note names the Joliet name the image holds"
@@ -300,6 +306,46 @@ joliet)
   held=$(grep -F 'note: a:b.txt:' "$WORK/err" | sed -E 's/.*Joliet holds "([^"]*)".*/\1/')
   check "the Joliet name a:b.txt has ('$held') holds it" test "$(isoinfo -J -x "/$held" -i "$IMAGE")" = a:b.txt
   finish "without Rock Ridge the notes give the ISO 9660 and Joliet names"
+  ;;
+windows)
+  # Names the Joliet tree holds exactly that readers cannot show: Windows ignores case and
+  # drops trailing dots and spaces (7-Zip its dots), isoinfo shows a pair of UTF-16 units as
+  # "__" and libcdio's iso-info cannot list a folder with one. Each noted, with the readers.
+  mkdir -p "$SRC/astral"
+  printf upper > "$SRC/A.txt"
+  printf lower > "$SRC/a.txt"
+  printf 'Ä' > "$SRC/ÄB"
+  printf 'ä' > "$SRC/äb"
+  printf dotted > "$SRC/dot."
+  printf plain > "$SRC/dot"
+  printf spaced > "$SRC/space "
+  printf astral > "$SRC/astral/x😀.txt"
+  printf beside > "$SRC/astral/beside.txt"
+  image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  check "a.txt beside A.txt" has_line "$WORK/err" \
+    'note: a.txt: Windows cannot tell its Joliet name from "A.txt" in the same folder (it ignores case'
+  check "äb beside ÄB" has_line "$WORK/err" 'note: äb: Windows cannot tell its Joliet name from "ÄB" in the same folder'
+  check "the trailing dot" has_line "$WORK/err" \
+    'note: dot.: Windows drops the trailing dots and spaces of its Joliet name, 7-Zip its dots: they show "dot"; Windows cannot tell its Joliet name from "dot"'
+  check "the trailing space" has_line "$WORK/err" 'note: space : Windows drops the trailing dots and spaces of its Joliet name: it shows "space"'
+  check "the character beyond the plane" has_line "$WORK/err" \
+    'note: astral/x😀.txt: Joliet holds a character beyond the Basic Multilingual Plane as a UTF-16 pair, which isoinfo shows as "__" and libcdio'
+  check "the notes say Rock Ridge keeps the names" has_line "$WORK/err" "; Rock Ridge keeps the full name"
+  check "no note for A.txt, dot or beside.txt" bash -c "! grep -qE 'note: (A.txt|dot|astral/beside.txt):' '$WORK/err'"
+  finish "names readers cannot show are noted with the readers"
+  isoinfo -J -f -i "$IMAGE" > "$WORK/joliet" 2>&1
+  for name in /A.txt /a.txt /dot. /dot '/space ' /astral/x__.txt; do
+    check "isoinfo -J lists '$name'" grep -qxF -- "$name" "$WORK/joliet"
+  done
+  rm -rf "$WORK/seven"; "$SEVEN_ZIP" x -y -o"$WORK/seven" "$IMAGE" > /dev/null 2>&1
+  check "7-Zip extracts dot. as dot, over the file dot" bash -c "test ! -e '$WORK/seven/dot.' && test -e '$WORK/seven/dot'"
+  if command -v iso-info > /dev/null; then
+    check "iso-info cannot list the folder with the pair, as noted" \
+      bash -c "! iso-info -f '$IMAGE' 2>/dev/null | grep -q 'beside.txt'"
+  fi
+  check "bsdtar extracts every name (Rock Ridge)" extracts_same
+  finish "the readers show what the notes say; Rock Ridge keeps every name"
   ;;
 deep)
   # Without Rock Ridge the ISO 9660 tree alone names the entries: paths over the standard's

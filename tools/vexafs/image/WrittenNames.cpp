@@ -1,6 +1,8 @@
 #include "tools/vexafs/image/WrittenNames.h"
 
+#include <optional>
 #include "tools/vexafs/host/TextConversion.h"
+#include "tools/vexafs/image/JolietReaders.h"
 #include "tools/vexafs/output/EscapedText.h"
 
 namespace vexa::host {
@@ -42,6 +44,8 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
                    (wide ? Utf16(tree[w].name).size() : tree[w].name.size());
     return lengths;
   };
+  std::optional<JolietReaders> readers;
+  if (!inJoliet.empty()) readers.emplace(trees.tree(TreeKind::Joliet));
   const std::vector<size_t> jolietPath = inJoliet.empty() ? std::vector<size_t>() : pathLengths(TreeKind::Joliet, true);
   const std::vector<size_t> isoPath = rockRidge || inIso.empty() ? std::vector<size_t>() : pathLengths(TreeKind::Iso9660, false);
   const auto longer = [&](const std::vector<size_t>& lengths, const WrittenEntry& written, size_t w, size_t limit,
@@ -69,6 +73,7 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
       const std::string length = longer(jolietPath, written, w, kJolietPathLength, "Joliet",
                                         "some Windows readers do not reach it", entry.isFolder);
       if (!length.empty()) held.push_back(length);
+      for (std::string& note : readers->Notes(w)) held.push_back(std::move(note));
     }
     if (!rockRidge && !inIso.empty() && inIso[e] >= 0) {
       const size_t w = static_cast<size_t>(inIso[e]);

@@ -1,0 +1,90 @@
+#include "tools/vexafs/image/JolietReaders.h"
+
+#include <locale.h>
+#include <cwctype>
+#include <map>
+#include <utility>
+#include "tools/vexafs/host/TextConversion.h"
+#include "tools/vexafs/output/EscapedText.h"
+
+namespace vexa::host {
+
+namespace {
+
+bool BeyondBasicPlane(const std::string& name) {
+  for (size_t i = 0; i < name.size();) {
+    uint32_t c = 0;
+    const size_t length = Utf8Sequence(name, i, c);
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    if (c > 0xFFFF) return true;
+    i += length;
+  }
+  return false;
+}
+
+// Upper case as Windows compares names (each character on its own), by the C library's
+// Unicode tables; letters outside them compare as they are.
+std::u32string Folded(const std::string& name) {
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  std::u32string folded;
+  for (size_t i = 0; i < name.size();) {
+    uint32_t c = 0;
+    const size_t length = Utf8Sequence(name, i, c);
+    if (length == 0) {
+      c = 0xFFFD;
+      ++i;
+    } else {
+      i += length;
+    }
+    if (c < 0x80) c = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    else if (unicode != static_cast<locale_t>(0) && c <= 0xFFFF)
+      c = static_cast<uint32_t>(towupper_l(static_cast<wint_t>(c), unicode));
+    folded.push_back(c);
+  }
+  return folded;
+}
+
+}  // namespace
+
+std::string WindowsKept(const std::string& name) {
+  size_t end = name.size();
+  while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ' ')) --end;
+  return name.substr(0, end);
+}
+
+JolietReaders::JolietReaders(const std::vector<WrittenEntry>& joliet)
+    : m_tree(joliet), m_sameForWindows(joliet.size(), -1) {
+  std::map<std::pair<uint32_t, std::u32string>, size_t> first;
+  for (size_t w = 1; w < joliet.size(); ++w) {
+    const auto [at, added] = first.emplace(std::make_pair(joliet[w].parent, Folded(WindowsKept(joliet[w].name))), w);
+    if (!added) m_sameForWindows[w] = static_cast<int64_t>(at->second);
+  }
+}
+
+std::vector<std::string> JolietReaders::Notes(size_t w) const {
+  std::vector<std::string> notes;
+  const std::string& name = m_tree[w].name;
+  if (BeyondBasicPlane(name))
+    notes.push_back("Joliet holds a character beyond the Basic Multilingual Plane as a UTF-16 pair, which isoinfo "
+                    "shows as \"__\" and libcdio's iso-info cannot list (nor the rest of its folder)");
+  const std::string kept = WindowsKept(name);
+  if (kept.empty())
+    notes.push_back("Windows cannot open a Joliet name of dots and spaces alone");
+  else if (kept != name)
+    // (7-Zip drops trailing dots everywhere, spaces where Windows does.)
+    notes.push_back(std::string("Windows drops the trailing dots and spaces of its Joliet name") +
+                    (name.find('.', kept.size()) != std::string::npos ? ", 7-Zip its dots: they show \""
+                                                                       : ": it shows \"") +
+                    Shown(kept) + "\"");
+  if (m_sameForWindows[w] >= 0)
+    notes.push_back("Windows cannot tell its Joliet name from \"" +
+                    Shown(m_tree[static_cast<size_t>(m_sameForWindows[w])].name) +
+                    "\" in the same folder (it ignores case and trailing dots and spaces): Windows readers show or "
+                    "open one of them only");
+  return notes;
+}
+
+}  // namespace vexa::host
