@@ -3,7 +3,7 @@
 # own ISO 9660 and Rock Ridge reader), isoinfo (the descriptors, the ISO 9660 and Joliet
 # trees), 7-Zip (the Joliet tree, as Windows reads it) and xorriso (Rock Ridge, checksums).
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# CASE: tree, zones, volume, md5, modes, joliet, windows, deep, latin1, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, links, loop, refused (Windows
+# CASE: tree, zones, volume, md5, modes, joliet, windows, collisions, deep, latin1, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, links, loop, refused (Windows
 # build).
 # Prints one line per check group and "N passed, N failed"; exits 1 on a failure and 77
 # when the case cannot run here (the reason is printed).
@@ -346,6 +346,48 @@ windows)
   fi
   check "bsdtar extracts every name (Rock Ridge)" extracts_same
   finish "the readers show what the notes say; Rock Ridge keeps every name"
+  ;;
+collisions)
+  # Folder x.y and file x_y are held in ISO 9660 as X_Y and X_Y.;1, which readers without
+  # Rock Ridge show as two entries X_Y: the file is renamed (X_0) in the image and noted,
+  # where the output can be written over; otherwise the note says why not.
+  mkdir -p "$SRC/x.y" "$SRC/a b"
+  printf file > "$SRC/x_y"
+  printf inside > "$SRC/x.y/in"
+  printf other > "$SRC/a_b"
+  image --no-rock-ridge --no-joliet "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  check "the rename is noted" has_line "$WORK/err" \
+    'note: x_y: ISO 9660 holds "X_0": renamed, since readers without Rock Ridge show "x.y" as "X_Y" too'
+  check "the other rename is noted" has_line "$WORK/err" 'note: a_b: ISO 9660 holds "A_0": renamed'
+  finish "files whose ISO 9660 name is a folder's are renamed, with a note"
+  rm -rf "$WORK/copy"; mkdir "$WORK/copy"
+  bsdtar -x -f "$IMAGE" -C "$WORK/copy" 2> "$WORK/bsdtar.err"
+  check "bsdtar extracts every entry: $(head -2 "$WORK/bsdtar.err")" test ! -s "$WORK/bsdtar.err"
+  check "bsdtar: the renamed file holds x_y" test "$(cat "$WORK/copy/X_0" 2>&1)" = file
+  check "bsdtar: the folder holds its file" test "$(cat "$WORK/copy/X_Y/IN" 2>&1)" = inside
+  rm -rf "$WORK/seven"; "$SEVEN_ZIP" x -y -o"$WORK/seven" "$IMAGE" > /dev/null 2>&1
+  check "7-Zip extracts every entry: status $?" test "$(cat "$WORK/seven/X_0" "$WORK/seven/X_Y/IN" "$WORK/seven/A_0" 2>&1)" = fileinsideother
+  check "isoinfo shows five entries of five names" \
+    test "$(isoinfo -f -i "$IMAGE" | sed 's/\.\?;1$//' | sort -u | wc -l)" -eq 5
+  check "xorriso shows five entries" test "$(xorriso -indev "$IMAGE" -find / -- 2>/dev/null | grep -vc "^'/'$")" -eq 5
+  if command -v iso-info > /dev/null; then
+    check "iso-info shows the renamed file" has_line <(iso-info -f "$IMAGE" 2>/dev/null) "/x_0"
+  fi
+  finish "readers without Rock Ridge tell every entry apart"
+  image "$SRC" "$IMAGE"
+  check "with Rock Ridge: the rename is noted" has_line "$WORK/err" 'note: x_y: ISO 9660 holds "X_0": renamed'
+  check "with Rock Ridge: bsdtar extracts the full names" extracts_same
+  check "with Rock Ridge: isoinfo without it shows the renamed file" has_line <(isoinfo -f -i "$IMAGE") "/X_0.;1"
+  finish "with Rock Ridge the ISO 9660 tree is renamed too, the full names kept"
+  vexafs image --no-rock-ridge --no-joliet "$SRC" /dev/stdout 2> "$WORK/err" | cat > "$WORK/piped.iso"
+  check "into a pipe: the note says it is not renamed and why" has_line "$WORK/err" \
+    'note: x_y: ISO 9660 holds "X_Y" as it does "x.y": readers without Rock Ridge show two entries of that name (not renamed: /dev/stdout: it is read in order (a pipe or a terminal))'
+  image --md5 "$SRC" "$IMAGE"
+  check "with --md5: not renamed, and why" has_line "$WORK/err" "(not renamed: the checksums --md5 records would no longer match)"
+  check "with --md5: xorriso verifies the session" \
+    has_line <(xorriso -md5 on -indev "$IMAGE" -check_md5 FAILURE -- 2>&1) "Ok, session data match recorded md5"
+  finish "where the image cannot be written over, the note says so"
   ;;
 deep)
   # Without Rock Ridge the ISO 9660 tree alone names the entries: paths over the standard's

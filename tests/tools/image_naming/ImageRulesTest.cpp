@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 #include "tools/vexafs/image/CutCharacters.h"
+#include "tools/vexafs/image/IsoCollisions.h"
 #include "tools/vexafs/image/TreeMatching.h"
 #include "tools/vexafs/host/RecordedTime.h"
 #include "tools/vexafs/image/VolumeName.h"
@@ -164,6 +165,25 @@ TEST(WithoutCutCharacter, AnEndInsideACharacterBecomesUnderscores) {
       {"x\xe9\xa9\xa9\xa9", "x\xe9\xa9\xa9\xa9"}, {"plain", "plain"},
   };
   for (const auto& [name, held] : cases) EXPECT_EQ(WithoutCutCharacter(name), held) << name;
+}
+
+// A folder and files a reader without Rock Ridge shows under its name: each file gets a
+// number of the same length that no sibling is shown with; names elsewhere are left alone.
+TEST(FindIsoCollisions, FilesShownAsAFoldersNameAreNumbered) {
+  const std::vector<WrittenEntry> iso = {
+      {0, "", true, 20, 2048},     {0, "X_Y", true, 21, 2048},  {0, "X_Y.;1", false, 30, 1},
+      {0, "X_0.;1", false, 31, 1}, {0, "A", true, 22, 2048},    {0, "A.;1", false, 32, 1},
+      {1, "X_Y.;1", false, 33, 1}, {0, "B.TXT;1", false, 34, 1}, {0, "B.TXT", true, 23, 2048}};
+  const std::vector<IsoRename> renames = FindIsoCollisions(iso);
+  ASSERT_EQ(renames.size(), 3u);
+  EXPECT_EQ(renames[0].entry, 2u);
+  EXPECT_EQ(renames[0].name, "X_1.;1");  // X_0 is taken
+  EXPECT_EQ(renames[0].folder, 1u);
+  EXPECT_EQ(renames[1].entry, 5u);
+  EXPECT_EQ(renames[1].name, "0.;1");
+  EXPECT_EQ(renames[2].entry, 7u);
+  EXPECT_EQ(renames[2].name, "0.TXT;1");
+  for (const IsoRename& rename : renames) EXPECT_EQ(rename.name.size(), iso[rename.entry].name.size());
 }
 
 TEST(MatchWritten, IsoNamesAsAReaderWithoutRockRidgeShowsThem) {

@@ -94,7 +94,15 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   // Both trees are read back: to check that each holds every entry, and for the names a
   // reader sees changed (in Joliet, and in ISO 9660 when there is no Rock Ridge).
   WrittenTrees trees;
-  const WriteOutcome outcome = WriteImage(raw, imageOptions, clock.fixed, output, report, &trees);
+  // The names are read back before the output is committed: a file whose ISO 9660 name
+  // readers take for a folder's is renamed in place.
+  const bool rockRidge = !imageOptions.withoutRockRidge;
+  const auto settle = [&](ImageOutput& written) {
+    report.FinishProgress();
+    const char* keep = imageOptions.md5 ? "the checksums --md5 records would no longer match" : nullptr;
+    NoteWrittenNames(tree.walked(), trees, rockRidge, report, IsoRenaming{&written, keep});
+  };
+  const WriteOutcome outcome = WriteImage(raw, imageOptions, clock.fixed, output, report, trees, settle);
   if (outcome == WriteOutcome::Interrupted) {
     PrintError("interrupted; nothing was written to " + output);
     return kInterruptedStatus;
@@ -103,10 +111,8 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
     PrintError(output + ": not written");
     return 1;
   }
-  report.FinishProgress();
   preEpoch.Note();
   limits.Note(report);
-  NoteWrittenNames(tree.walked(), trees, !imageOptions.withoutRockRidge, report);
   if (report.incomplete()) {
     PrintError(output + ": written, but incomplete: " + std::to_string(report.failures()) + " problems reported above");
     return 1;

@@ -76,6 +76,13 @@ bool ImageOutput::Append(const char* data, size_t count, std::string& error) {
   return true;
 }
 
+bool ImageOutput::Overwrite(uint64_t at, const std::string& bytes, std::string& error) {
+  const ssize_t n = pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
+  if (n == static_cast<ssize_t>(bytes.size())) return true;
+  error = n < 0 && errno == ESPIPE ? m_shown + ": it is read in order (a pipe or a terminal)" : Reason(m_shown);
+  return false;
+}
+
 bool ImageOutput::Commit(std::string& error) {
   if (m_inPlace) {
     // A device reports a late write failure here; a FIFO or terminal has nothing to sync.

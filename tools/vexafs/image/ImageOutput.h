@@ -26,6 +26,9 @@ class ImageOutput {
   // Sets the length (a trailing hole included), closes and renames into place; in place,
   // waits until the data is on the device and closes.
   bool Commit(std::string& error);
+  // Writes over bytes already appended (the image's own records), before Commit; false with
+  // error where the output cannot be written out of order (a pipe, a terminal).
+  bool Overwrite(uint64_t at, const std::string& bytes, std::string& error);
   // Closes and removes the temporary file now.
   void Discard();
 

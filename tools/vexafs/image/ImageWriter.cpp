@@ -137,8 +137,8 @@ void Abandon(burn_source* source, ImageOutput& file, const std::string& output) 
 }  // namespace
 
 WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optional<int64_t> fixedTime,
-                        const std::string& output,
-                        ImageReport& report, WrittenTrees* trees) {
+                        const std::string& output, ImageReport& report, WrittenTrees& trees,
+                        const std::function<void(ImageOutput&)>& settle) {
   std::string error;
   ImageOutput file;
   if (!file.Create(output, error)) {
@@ -168,7 +168,7 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optio
       report.Fail(output + ": the image writer stopped before the end");
       return WriteOutcome::Failed;
     }
-    if (trees != nullptr) trees->Add(buffer.data(), static_cast<size_t>(got));
+    trees.Add(buffer.data(), static_cast<size_t>(got));
     if (!file.Append(buffer.data(), static_cast<size_t>(got), error)) {
       source->cancel(source.get());
       report.Fail(error);
@@ -178,6 +178,7 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optio
   }
   source.reset();
   ReportLibraryMessages(report);
+  settle(file);
   if (!file.Commit(error)) {
     report.Fail(error);
     return WriteOutcome::Failed;

@@ -5,10 +5,12 @@
 // thread moves it into the output and watches for an interruption.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include "tools/vexafs/commands/Commands.h"
 #include "tools/vexafs/image/IsoFs.h"
+#include "tools/vexafs/image/ImageOutput.h"
 #include "tools/vexafs/image/ImageReport.h"
 #include "tools/vexafs/image/WrittenTrees.h"
 
@@ -17,9 +19,10 @@ namespace vexa::host {
 enum class WriteOutcome { Written, Failed, Interrupted };
 
 // fixedTime: the instant the descriptors record (SourceDateEpoch.h), else the time of
-// writing. trees (may be null) is handed the image's bytes as they are written.
+// writing. trees is handed the image's bytes as they are written; once all are written,
+// settle may write over some of them before the output is committed.
 WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optional<int64_t> fixedTime,
-                        const std::string& output,
-                        ImageReport& report, WrittenTrees* trees);
+                        const std::string& output, ImageReport& report, WrittenTrees& trees,
+                        const std::function<void(ImageOutput&)>& settle);
 
 }  // namespace vexa::host

@@ -1,7 +1,9 @@
 #include "tools/vexafs/image/WrittenNames.h"
 
+#include <map>
 #include <optional>
 #include "tools/vexafs/host/TextConversion.h"
+#include "tools/vexafs/image/IsoCollisions.h"
 #include "tools/vexafs/image/JolietReaders.h"
 #include "tools/vexafs/output/EscapedText.h"
 
@@ -16,9 +18,38 @@ std::string PathOf(const WalkedTree& walked, size_t e) {
   return path;
 }
 
+// For each entry of the ISO 9660 tree that FindIsoCollisions renames, the note on it; the
+// new names written over the old ones where renaming allows.
+std::map<size_t, std::string> RenameIsoCollisions(const WalkedTree& walked, const std::vector<WrittenEntry>& iso,
+                                                  const std::vector<int64_t>& inIso, IsoRenaming renaming) {
+  std::map<size_t, std::string> notes;
+  const std::vector<IsoRename> renames = FindIsoCollisions(iso);
+  if (renames.empty()) return notes;
+  std::vector<int64_t> walkedOf(iso.size(), -1);
+  for (size_t e = 0; e < inIso.size(); ++e)
+    if (inIso[e] >= 0) walkedOf[static_cast<size_t>(inIso[e])] = static_cast<int64_t>(e);
+  std::string refusal = renaming.keep != nullptr ? renaming.keep : std::string();
+  for (const IsoRename& rename : renames) {
+    const std::string old = IsoShownName(iso[rename.entry].name);
+    const std::string folder = walkedOf[rename.folder] > 0
+                                   ? "\"" + Shown(PathOf(walked, static_cast<size_t>(walkedOf[rename.folder]))) + "\""
+                                   : "a folder";
+    std::string error;
+    if (refusal.empty() && !renaming.output->Overwrite(iso[rename.entry].nameAt, rename.name, error)) refusal = error;
+    notes[rename.entry] =
+        refusal.empty()
+            ? "ISO 9660 holds \"" + Shown(IsoShownName(rename.name)) + "\": renamed, since readers without Rock Ridge show " +
+                  folder + " as \"" + Shown(old) + "\" too"
+            : "ISO 9660 holds \"" + Shown(old) + "\" as it does " + folder +
+                  ": readers without Rock Ridge show two entries of that name (not renamed: " + refusal + ")";
+  }
+  return notes;
+}
+
 }  // namespace
 
-void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool rockRidge, ImageReport& report) {
+void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool rockRidge, ImageReport& report,
+                      IsoRenaming renaming) {
   if (!trees.complete()) {
     report.Note("the names the image holds could not be read back; no notes on changed names, and no check "
                 "that every entry is in the image");
@@ -44,6 +75,8 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
                    (wide ? Utf16(tree[w].name).size() : tree[w].name.size());
     return lengths;
   };
+  const std::map<size_t, std::string> renamed =
+      inIso.empty() ? std::map<size_t, std::string>() : RenameIsoCollisions(walked, trees.tree(TreeKind::Iso9660), inIso, renaming);
   std::optional<JolietReaders> readers;
   if (!inJoliet.empty()) readers.emplace(trees.tree(TreeKind::Joliet));
   const std::vector<size_t> jolietPath = inJoliet.empty() ? std::vector<size_t>() : pathLengths(TreeKind::Joliet, true);
@@ -75,10 +108,12 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
       if (!length.empty()) held.push_back(length);
       for (std::string& note : readers->Notes(w)) held.push_back(std::move(note));
     }
+    const auto rename = inIso.empty() || inIso[e] < 0 ? renamed.end() : renamed.find(static_cast<size_t>(inIso[e]));
+    if (rename != renamed.end()) held.push_back(rename->second);
     if (!rockRidge && !inIso.empty() && inIso[e] >= 0) {
       const size_t w = static_cast<size_t>(inIso[e]);
       const WrittenEntry& written = trees.tree(TreeKind::Iso9660)[w];
-      if (!LooselySame(written.name, entry.name, TreeKind::Iso9660))
+      if (rename == renamed.end() && !LooselySame(written.name, entry.name, TreeKind::Iso9660))
         held.push_back("ISO 9660 holds \"" + Shown(IsoShownName(written.name)) + "\" (no Rock Ridge)");
       const std::string length = longer(isoPath, written, w, kIsoPathLength, "ISO 9660",
                                         "readers that keep to the standard may not reach it", entry.isFolder);

@@ -118,6 +118,8 @@ void WrittenTrees::ReadFolder(const Folder& folder) {
     entry.isFolder = (flags & kFolderFlag) != 0;
     entry.extent = Little32(record + 2);
     entry.size = Little32(record + 10);
+    entry.nameAt = uint64_t{folder.extent} * kLogicalBlock + (at - length) + 33;
+    entry.moreExtents = more;
     tree.push_back(entry);
     if (entry.isFolder)
       Queue(folder.kind, static_cast<uint32_t>(tree.size() - 1), entry.extent, entry.size);

@@ -19,6 +19,8 @@ struct WrittenEntry {
   bool isFolder = false;
   uint32_t extent = 0;  // first block of the data (a folder's: its records)
   uint64_t size = 0;    // bytes of the first extent
+  uint64_t nameAt = 0;  // where the name's bytes are in the image
+  bool moreExtents = false;  // a file whose data goes on in further records of the same name
 };
 
 enum class TreeKind { Iso9660 = 0, Joliet = 1 };
