@@ -332,6 +332,7 @@ windows)
   check "the character beyond the plane" has_line "$WORK/err" \
     'note: astral/x😀.txt: Joliet holds a character beyond the Basic Multilingual Plane as a UTF-16 pair, which isoinfo shows as "__" and libcdio'
   check "the notes say Rock Ridge keeps the names" has_line "$WORK/err" "; Rock Ridge keeps the full name"
+  check "the notes name the image first" test "$(grep -m1 'note:' "$WORK/err")" = "vexafs: note: $IMAGE: names its readers show otherwise:"
   check "no note for A.txt, dot or beside.txt" bash -c "! grep -qE 'note: (A.txt|dot|astral/beside.txt):' '$WORK/err'"
   finish "names readers cannot show are noted with the readers"
   isoinfo -J -f -i "$IMAGE" > "$WORK/joliet" 2>&1

@@ -100,7 +100,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   const auto settle = [&](ImageOutput& written) {
     report.FinishProgress();
     const char* keep = imageOptions.md5 ? "the checksums --md5 records would no longer match" : nullptr;
-    NoteWrittenNames(tree.walked(), trees, rockRidge, report, IsoRenaming{&written, keep});
+    NoteWrittenNames(tree.walked(), trees, rockRidge, report, IsoRenaming{output, &written, keep});
   };
   const WriteOutcome outcome = WriteImage(raw, imageOptions, clock.fixed, output, report, trees, settle);
   if (outcome == WriteOutcome::Interrupted) {

@@ -87,6 +87,7 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
     return std::string("its ") + tree + " path has " + std::to_string(lengths[w]) + " characters, more than " + tree +
            "'s " + std::to_string(limit) + (folder ? " (so have those below it)" : "") + "; " + readers;
   };
+  bool headed = false;  // the line naming the image before its first name note
   for (size_t e = 1; e < walked.entries.size(); ++e) {
     const WalkedEntry& entry = walked.entries[e];
     // An entry a tree does not hold is missing from the image for that tree's readers.
@@ -96,7 +97,8 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
     if (!missing.empty()) {
       std::string trees = missing[0];
       for (size_t i = 1; i < missing.size(); ++i) trees += " or " + missing[i];
-      report.Fail(Shown(PathOf(walked, e)) + ": not in the image's " + trees + " tree; its readers do not see it");
+      report.Fail(Shown(PathOf(walked, e)) + ": not in " + Shown(renaming.shownOutput) + "'s " + trees +
+                  " tree; its readers do not see it");
     }
     std::vector<std::string> held;
     if (!inJoliet.empty() && inJoliet[e] >= 0) {
@@ -128,6 +130,8 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
     std::string text = Shown(PathOf(walked, e)) + ": ";
     for (size_t i = 0; i < held.size(); ++i) text += (i == 0 ? "" : "; ") + held[i];
     if (rockRidge && entry.held.empty()) text += "; Rock Ridge keeps the full name";
+    if (!headed) report.Note(Shown(renaming.shownOutput) + ": names its readers show otherwise:");
+    headed = true;
     report.Note(text);
   }
 }

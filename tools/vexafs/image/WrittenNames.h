@@ -15,9 +15,11 @@ namespace vexa::host {
 constexpr size_t kJolietPathLength = 240;
 constexpr size_t kIsoPathLength = 255;
 
-// How files whose ISO 9660 name readers take for a folder's are renamed (IsoCollisions.h):
-// written over in output, unless keep says why the image must stay as written.
+// The image as written: OUT as the user named it, for the notes, and how files whose ISO 9660
+// name readers take for a folder's are renamed (IsoCollisions.h): written over in output,
+// unless keep says why the image must stay as written.
 struct IsoRenaming {
+  std::string shownOutput;
   ImageOutput* output = nullptr;
   const char* keep = nullptr;
 };
