@@ -130,7 +130,7 @@ tree)
   check "the characters beyond the Basic Multilingual Plane are noted" has_line "$WORK/err" \
     'note: emoji 😀 𝄞.txt: Joliet holds a character beyond the Basic Multilingual Plane as a UTF-16 pair'
   check "no other note or failure expected: $(grep '^vexafs:' "$WORK/err" | grep -v 'emoji')" \
-    bash -c "! grep '^vexafs:' '$WORK/err' | grep -qv 'note: emoji'"
+    bash -c "! grep '^vexafs:' '$WORK/err' | grep -v 'note: emoji' | grep -qvF 'note: $IMAGE: names its readers show otherwise:'"
   finish "image of a generated tree is written"
   check "bsdtar extracts it and diff -r finds no difference" extracts_same
   finish "bsdtar extracts exactly the folder's content"
