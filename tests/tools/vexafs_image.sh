@@ -691,6 +691,8 @@ links)
   check "the names of linked files are still noted: $(grep note "$WORK/err")" \
     has_line "$WORK/err" 'note: semi;colon/a;b.txt: Joliet holds "a_b.txt"'
   check "no note that the trees do not match" bash -c "! grep -q 'do not match' '$WORK/err'"
+  check "the shared content is noted" has_line "$WORK/err" \
+    "note: 3 files are one file on disk with another (hard links, or links to one file): the image stores the content once"
   finish "names of linked files are read back"
   ;;
 loop)

@@ -74,11 +74,18 @@ void ImageTree::MarkSharedContent() {
     return std::tie(a.first.device, a.first.inode, a.second) < std::tie(b.first.device, b.first.inode, b.second);
   });
   std::vector<bool> shared(m_walked.entries.size(), false);
+  uint64_t others = 0;  // files beyond the first of each content
   for (size_t i = 1; i < m_diskFiles.size(); ++i) {
     const DiskFile& a = m_diskFiles[i - 1].first;
     const DiskFile& b = m_diskFiles[i].first;
-    if (a.device == b.device && a.inode == b.inode) shared[m_diskFiles[i - 1].second] = shared[m_diskFiles[i].second] = true;
+    if (a.device != b.device || a.inode != b.inode) continue;
+    shared[m_diskFiles[i - 1].second] = shared[m_diskFiles[i].second] = true;
+    ++others;
   }
+  // The writer reads each content once: the files counted as written are fewer.
+  if (others > 0)
+    m_report.Note(std::to_string(others) + (others == 1 ? " file is" : " files are") +
+                  " one file on disk with another (hard links, or links to one file): the image stores the content once");
   std::vector<uint32_t> order;
   for (uint32_t e : m_walked.dataOrder) {
     if (shared[e]) m_walked.entries[e].hasData = false;
