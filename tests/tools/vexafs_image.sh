@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tests of `vexafs image`, checked with readers that share no code with the tool: bsdtar (its
 # own ISO 9660 and Rock Ridge reader), isoinfo (the descriptors, the ISO 9660 and Joliet
-# trees), 7-Zip (the Joliet tree, as Windows reads it) and xorriso (Rock Ridge, checksums).
+# trees), 7-Zip (the Joliet tree, as Windows reads it), xorriso (Rock Ridge, checksums) and
+# libcdio's iso-info.
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
 # CASE: tree, zones, volume, md5, modes, joliet, windows, collisions, deep, latin1, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, links, loop, refused (Windows
 # build).
@@ -341,10 +342,10 @@ windows)
   done
   rm -rf "$WORK/seven"; "$SEVEN_ZIP" x -y -o"$WORK/seven" "$IMAGE" > /dev/null 2>&1
   check "7-Zip extracts dot. as dot, over the file dot" bash -c "test ! -e '$WORK/seven/dot.' && test -e '$WORK/seven/dot'"
-  if command -v iso-info > /dev/null; then
-    check "iso-info cannot list the folder with the pair, as noted" \
-      bash -c "! iso-info -f '$IMAGE' 2>/dev/null | grep -q 'beside.txt'"
-  fi
+  iso-info -f "$IMAGE" > "$WORK/iso-info" 2>&1
+  check "iso-info cannot convert the pair, as noted" has_line "$WORK/iso-info" "Iconv failed"
+  check "... nor list the folder that holds it" bash -c "! grep -q 'beside.txt' '$WORK/iso-info'"
+  check "... while it lists the others" has_line "$WORK/iso-info" "/a.txt"
   check "bsdtar extracts every name (Rock Ridge)" extracts_same
   finish "the readers show what the notes say; Rock Ridge keeps every name"
   ;;
@@ -372,9 +373,7 @@ collisions)
   check "isoinfo shows five entries of five names" \
     test "$(isoinfo -f -i "$IMAGE" | sed 's/\.\?;1$//' | sort -u | wc -l)" -eq 5
   check "xorriso shows five entries" test "$(xorriso -indev "$IMAGE" -find / -- 2>/dev/null | grep -vc "^'/'$")" -eq 5
-  if command -v iso-info > /dev/null; then
-    check "iso-info shows the renamed file" has_line <(iso-info -f "$IMAGE" 2>/dev/null) "/x_0"
-  fi
+  check "iso-info shows the renamed file" has_line <(iso-info -f "$IMAGE" 2>/dev/null) "/x_0"
   finish "readers without Rock Ridge tell every entry apart"
   image "$SRC" "$IMAGE"
   check "with Rock Ridge: the rename is noted" has_line "$WORK/err" 'note: x_y: ISO 9660 holds "X_0": renamed'
@@ -409,9 +408,7 @@ deep)
     check "$options: 7-Zip lists it" test "$("$SEVEN_ZIP" l "$IMAGE" | grep -ci 'deep.txt')" -eq 1
     check "$options: isoinfo lists it" test "$(isoinfo -f -i "$IMAGE" | grep -c 'DEEP.TXT;1')" -eq 1
     check "$options: xorriso lists it" test "$(xorriso -indev "$IMAGE" -find / -- 2>/dev/null | grep -ci 'deep.txt')" -eq 1
-    if command -v iso-info > /dev/null; then
-      check "$options: iso-info lists it" test "$(iso-info -f "$IMAGE" 2>/dev/null | grep -ci 'deep.txt')" -eq 1
-    fi
+    check "$options: iso-info lists it" test "$(iso-info -f "$IMAGE" 2>/dev/null | grep -ci 'deep.txt')" -eq 1
   done
   finish "paths over 255 characters stay in the image without Rock Ridge"
   ;;
@@ -446,9 +443,7 @@ latin1)
   check "7-Zip reads the folder below the mapped name" \
     test "$("$SEVEN_ZIP" e -so "$IMAGE" sub/_/in.txt 2>/dev/null)" = inside
   check "xorriso lists the raw byte inside a name" has_line <(xorriso -indev "$IMAGE" -find / -- 2>/dev/null) "/d"$'\351'"x/mid.txt"
-  if command -v iso-info > /dev/null; then
-    check "iso-info lists the folder once, without a loop" test "$(iso-info -f "$IMAGE" 2>/dev/null | grep -c 'in.txt')" -eq 1
-  fi
+  check "iso-info lists the folder once, without a loop" test "$(iso-info -f "$IMAGE" 2>/dev/null | grep -c 'in.txt')" -eq 1
   finish "readers show every entry under a name"
   ;;
 large)
