@@ -598,12 +598,16 @@ pipes)
   check "no temporary file left: $(ls "$WORK/out")" test "$(ls "$WORK/out")" = redirected.iso
   finish "/dev/stdout redirected to a regular file holds the image"
   (cd "$SRC" && sha256sum a.txt sub/b.txt) > "$WORK/expected.sha256"
-  vexafs validate --sha256 /dev/stdout "$SRC" 2> "$WORK/err" | grep '  ' > "$WORK/manifest"
+  vexafs validate --sha256 /dev/stdout "$SRC" 2> "$WORK/err" | cat > "$WORK/manifest"
   RC=${PIPESTATUS[0]}
   check "validate --sha256 /dev/stdout: exit status $RC, expected 0: $(head -3 "$WORK/err")" test "$RC" -eq 0
-  check "the manifest came through the pipe: $(cat "$WORK/manifest")" \
+  check "the manifest alone came through the pipe: $(cat "$WORK/manifest")" \
     test "$(LC_ALL=C sort "$WORK/manifest")" = "$(LC_ALL=C sort "$WORK/expected.sha256")"
-  finish "validate --sha256 writes its manifest into a pipe"
+  check "sha256sum -c --strict accepts it" bash -c "cd '$SRC' && sha256sum -c --strict --quiet '$WORK/manifest'"
+  check "the summary went to standard error" has_line "$WORK/err" "the plug-in agrees with the disk"
+  vexafs validate --sha256 "$WORK/regular.sha256" "$SRC" > "$WORK/out.txt" 2> "$WORK/err"
+  check "to a regular file the summary stays on standard output" has_line "$WORK/out.txt" "the plug-in agrees with the disk"
+  finish "validate --sha256 writes its manifest, and only it, into a pipe"
   ;;
 reproducible)
   # SOURCE_DATE_EPOCH fixes the times the image records of itself: runs a second apart give

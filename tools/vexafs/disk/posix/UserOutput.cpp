@@ -66,6 +66,12 @@ bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& e
   return true;  // a missing folder is reported when the file is made
 }
 
+bool IsStandardOutput(intptr_t handle) {
+  struct stat output, standard;
+  return fstat(static_cast<int>(handle), &output) == 0 && fstat(STDOUT_FILENO, &standard) == 0 &&
+         output.st_dev == standard.st_dev && output.st_ino == standard.st_ino;
+}
+
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
   const size_t slash = path.find_last_of('/');
   folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
