@@ -91,11 +91,11 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
     return kInterruptedStatus;
   }
   report.StartProgress(os::StandardStreamIsTerminal(2));
-  // Both trees are read back: to check that each holds every entry, and for the names a
-  // reader sees changed (in Joliet, and in ISO 9660 when there is no Rock Ridge).
+  // Both trees are read back, before the output is committed: to check that each holds
+  // every entry, for the names a reader sees changed (in Joliet, and in ISO 9660 when there
+  // is no Rock Ridge), and to rename in place a file whose ISO 9660 name readers take for a
+  // folder's.
   WrittenTrees trees;
-  // The names are read back before the output is committed: a file whose ISO 9660 name
-  // readers take for a folder's is renamed in place.
   const bool rockRidge = !imageOptions.withoutRockRidge;
   const auto settle = [&](ImageOutput& written) {
     report.FinishProgress();

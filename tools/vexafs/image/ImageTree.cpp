@@ -51,7 +51,8 @@ void ImageTree::NameForImage(std::vector<Child>& children) {
   for (Child& child : children) {
     if (child.imageName == child.info.name) continue;
     const std::string mapped = child.imageName;
-    for (unsigned number = 2; taken.count(child.imageName) != 0; ++number) child.imageName = mapped + "~" + std::to_string(number);
+    for (unsigned number = 2; taken.count(child.imageName) != 0; ++number)
+      child.imageName = mapped + "~" + std::to_string(number);
     taken.insert(child.imageName);
   }
 }
@@ -85,7 +86,8 @@ void ImageTree::MarkSharedContent() {
   // The writer reads each content once: the files counted as written are fewer.
   if (others > 0)
     m_report.Note(std::to_string(others) + (others == 1 ? " file is" : " files are") +
-                  " one file on disk with another (hard links, or links to one file): the image stores the content once");
+                  " one file on disk with another (hard links, or links to one file): the image stores the "
+                  "content once");
   std::vector<uint32_t> order;
   for (uint32_t e : m_walked.dataOrder) {
     if (shared[e]) m_walked.entries[e].hasData = false;

@@ -38,8 +38,8 @@ std::map<size_t, std::string> RenameIsoCollisions(const WalkedTree& walked, cons
     if (refusal.empty() && !renaming.output->Overwrite(iso[rename.entry].nameAt, rename.name, error)) refusal = error;
     notes[rename.entry] =
         refusal.empty()
-            ? "ISO 9660 holds \"" + Shown(IsoShownName(rename.name)) + "\": renamed, since readers without Rock Ridge show " +
-                  folder + " as \"" + Shown(old) + "\" too"
+            ? "ISO 9660 holds \"" + Shown(IsoShownName(rename.name)) +
+                  "\": renamed, since readers without Rock Ridge show " + folder + " as \"" + Shown(old) + "\" too"
             : "ISO 9660 holds \"" + Shown(old) + "\" as it does " + folder +
                   ": readers without Rock Ridge show two entries of that name (not renamed: " + refusal + ")";
   }
@@ -76,11 +76,13 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
     return lengths;
   };
   const std::map<size_t, std::string> renamed =
-      inIso.empty() ? std::map<size_t, std::string>() : RenameIsoCollisions(walked, trees.tree(TreeKind::Iso9660), inIso, renaming);
+      inIso.empty() ? std::map<size_t, std::string>()
+                    : RenameIsoCollisions(walked, trees.tree(TreeKind::Iso9660), inIso, renaming);
   std::optional<JolietReaders> readers;
   if (!inJoliet.empty()) readers.emplace(trees.tree(TreeKind::Joliet));
   const std::vector<size_t> jolietPath = inJoliet.empty() ? std::vector<size_t>() : pathLengths(TreeKind::Joliet, true);
-  const std::vector<size_t> isoPath = rockRidge || inIso.empty() ? std::vector<size_t>() : pathLengths(TreeKind::Iso9660, false);
+  const std::vector<size_t> isoPath =
+      rockRidge || inIso.empty() ? std::vector<size_t>() : pathLengths(TreeKind::Iso9660, false);
   const auto longer = [&](const std::vector<size_t>& lengths, const WrittenEntry& written, size_t w, size_t limit,
                           const char* tree, const char* readers, bool folder) {
     if (lengths[w] <= limit || lengths[written.parent] > limit) return std::string();
