@@ -381,13 +381,14 @@ collisions)
   check "with Rock Ridge: isoinfo without it shows the renamed file" has_line <(isoinfo -f -i "$IMAGE") "/X_0.;1"
   finish "with Rock Ridge the ISO 9660 tree is renamed too, the full names kept"
   vexafs image --no-rock-ridge --no-joliet "$SRC" /dev/stdout 2> "$WORK/err" | cat > "$WORK/piped.iso"
-  check "into a pipe: the note says it is not renamed and why" has_line "$WORK/err" \
-    'note: x_y: ISO 9660 holds "X_Y" as it does "x.y": readers without Rock Ridge show two entries of that name (not renamed: /dev/stdout: it is read in order (a pipe or a terminal))'
+  check "into a pipe: renamed too" has_line "$WORK/err" 'note: x_y: ISO 9660 holds "X_0": renamed'
+  check "into a pipe: bsdtar reads the renamed file" test "$(bsdtar -x -O -f "$WORK/piped.iso" X_0 2>&1)" = file
+  finish "an image into a pipe is renamed before its records go out"
   image --md5 "$SRC" "$IMAGE"
   check "with --md5: not renamed, and why" has_line "$WORK/err" "(not renamed: the checksums --md5 records would no longer match)"
   check "with --md5: xorriso verifies the session" \
     has_line <(xorriso -md5 on -indev "$IMAGE" -check_md5 FAILURE -- 2>&1) "Ok, session data match recorded md5"
-  finish "where the image cannot be written over, the note says so"
+  finish "with --md5 the image is not written over, and the note says so"
   ;;
 deep)
   # Without Rock Ridge the ISO 9660 tree alone names the entries: paths over the standard's

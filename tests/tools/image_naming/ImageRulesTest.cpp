@@ -170,10 +170,12 @@ TEST(WithoutCutCharacter, AnEndInsideACharacterBecomesUnderscores) {
 // A folder and files a reader without Rock Ridge shows under its name: each file gets a
 // number of the same length that no sibling is shown with; names elsewhere are left alone.
 TEST(FindIsoCollisions, FilesShownAsAFoldersNameAreNumbered) {
+  // (Each folder's entries one after another, as the trees are read.)
   const std::vector<WrittenEntry> iso = {
-      {0, "", true, 20, 2048},     {0, "X_Y", true, 21, 2048},  {0, "X_Y.;1", false, 30, 1},
-      {0, "X_0.;1", false, 31, 1}, {0, "A", true, 22, 2048},    {0, "A.;1", false, 32, 1},
-      {1, "X_Y.;1", false, 33, 1}, {0, "B.TXT;1", false, 34, 1}, {0, "B.TXT", true, 23, 2048}};
+      {0, "", true, 20, 2048},      {0, "X_Y", true, 21, 2048},     {0, "X_Y.;1", false, 30, 1},
+      {0, "X_0.;1", false, 31, 1},  {0, "A", true, 22, 2048},       {0, "A.;1", false, 32, 1},
+      {0, "B.TXT;1", false, 34, 1}, {0, "B.TXT", true, 23, 2048},   {1, "X_Y.;1", false, 33, 1},
+      {1, "A", true, 24, 2048}};
   const std::vector<IsoRename> renames = FindIsoCollisions(iso);
   ASSERT_EQ(renames.size(), 3u);
   EXPECT_EQ(renames[0].entry, 2u);
@@ -181,7 +183,7 @@ TEST(FindIsoCollisions, FilesShownAsAFoldersNameAreNumbered) {
   EXPECT_EQ(renames[0].folder, 1u);
   EXPECT_EQ(renames[1].entry, 5u);
   EXPECT_EQ(renames[1].name, "0.;1");
-  EXPECT_EQ(renames[2].entry, 7u);
+  EXPECT_EQ(renames[2].entry, 6u);
   EXPECT_EQ(renames[2].name, "0.TXT;1");
   for (const IsoRename& rename : renames) EXPECT_EQ(rename.name.size(), iso[rename.entry].name.size());
 }

@@ -98,7 +98,6 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   WrittenTrees trees;
   const bool rockRidge = !imageOptions.withoutRockRidge;
   const auto settle = [&](ImageOutput& written) {
-    report.FinishProgress();
     const char* keep = imageOptions.md5 ? "the checksums --md5 records would no longer match" : nullptr;
     NoteWrittenNames(tree.walked(), trees, rockRidge, report, IsoRenaming{output, &written, keep});
   };
@@ -111,6 +110,7 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
     PrintError(output + ": not written");
     return 1;
   }
+  report.FinishProgress();
   preEpoch.Note();
   limits.Note(report);
   if (report.incomplete()) {

@@ -16,6 +16,10 @@ namespace {
 
 using os::Reason;
 
+// The most of the image's start held back from a pipe: the folders' records of trees of
+// some hundred thousand entries.
+constexpr size_t kMostHeld = size_t{64} << 20;
+
 bool AllZero(const char* data, size_t count) {
   return count == 0 || (data[0] == 0 && std::memcmp(data, data + 1, count - 1) == 0);
 }
@@ -42,6 +46,7 @@ bool ImageOutput::Create(const std::string& given, std::string& error) {
   if (target.handle >= 0) {
     m_fd = static_cast<int>(target.handle);
     m_inPlace = true;
+    m_holding = lseek(m_fd, 0, SEEK_CUR) < 0 && errno == ESPIPE;
     return true;
   }
   std::string folder, name;
@@ -58,10 +63,29 @@ bool ImageOutput::Create(const std::string& given, std::string& error) {
 }
 
 bool ImageOutput::Append(const char* data, size_t count, std::string& error) {
+  if (m_holding && m_held.size() + count <= kMostHeld) {
+    m_held.append(data, count);
+    m_length += static_cast<off_t>(count);
+    return true;
+  }
+  if (m_holding && !Release(error)) return false;
   if (!m_inPlace && AllZero(data, count)) {
     m_length += static_cast<off_t>(count);
     return true;
   }
+  return WriteAll(data, count, error);
+}
+
+bool ImageOutput::Release(std::string& error) {
+  if (!m_holding) return true;
+  m_holding = false;
+  std::string held;
+  held.swap(m_held);
+  m_length -= static_cast<off_t>(held.size());
+  return WriteAll(held.data(), held.size(), error);
+}
+
+bool ImageOutput::WriteAll(const char* data, size_t count, std::string& error) {
   while (count > 0) {
     const ssize_t n = m_inPlace ? write(m_fd, data, count) : pwrite(m_fd, data, count, m_length);
     if (n < 0) {
@@ -77,13 +101,20 @@ bool ImageOutput::Append(const char* data, size_t count, std::string& error) {
 }
 
 bool ImageOutput::Overwrite(uint64_t at, const std::string& bytes, std::string& error) {
+  if (m_holding && at + bytes.size() <= m_held.size()) {
+    m_held.replace(static_cast<size_t>(at), bytes.size(), bytes);
+    return true;
+  }
   const ssize_t n = pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
   if (n == static_cast<ssize_t>(bytes.size())) return true;
-  error = n < 0 && errno == ESPIPE ? m_shown + ": it is read in order (a pipe or a terminal)" : Reason(m_shown);
+  error = n < 0 && errno == ESPIPE ? m_shown + " is read in order (a pipe), and more than " +
+                                        std::to_string(kMostHeld >> 20) + " MiB of the image had to go first"
+                                  : Reason(m_shown);
   return false;
 }
 
 bool ImageOutput::Commit(std::string& error) {
+  if (!Release(error)) return false;
   if (m_inPlace) {
     // A device reports a late write failure here; a FIFO or terminal has nothing to sync.
     const bool synced = fsync(m_fd) == 0 || errno == EINVAL || errno == EROFS;

@@ -124,8 +124,8 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
     if (!child.added) continue;
     child.entry = static_cast<uint32_t>(m_walked.entries.size());
     const bool hasData = !child.info.isFolder && child.info.size > 0;
-    m_walked.entries.push_back(WalkedEntry{entry, child.info.name, child.info.isFolder, hasData, child.info.size,
-                                           child.imageName == child.info.name ? std::string() : child.imageName});
+    m_walked.entries.push_back(WalkedEntry{entry, child.info.name, child.info.isFolder, hasData, child.info.size});
+    if (child.imageName != child.info.name) m_walked.held.emplace(child.entry, child.imageName);
     if (hasData) m_walked.dataOrder.push_back(child.entry);
     if (child.disk) m_diskFiles.emplace_back(*child.disk, child.entry);
   }

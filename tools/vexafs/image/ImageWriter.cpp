@@ -134,6 +134,12 @@ void Abandon(burn_source* source, ImageOutput& file, const std::string& output) 
   std::_Exit(130);
 }
 
+// Once the trees are read back: settle may write over the records held back, which then go out.
+bool Settle(const std::function<void(ImageOutput&)>& settle, ImageOutput& file, std::string& error) {
+  settle(file);
+  return file.Release(error);
+}
+
 }  // namespace
 
 WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optional<int64_t> fixedTime,
@@ -155,6 +161,7 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optio
   }
   std::unique_ptr<burn_source, SourceDeleter> source(raw);
   std::vector<char> buffer(kChunk);
+  bool settled = false;
   for (off_t left = source->get_size(source.get()); left > 0;) {
     const int want = static_cast<int>(left < static_cast<off_t>(kChunk) ? left : kChunk);
     if (!AwaitBytes(source.get(), static_cast<size_t>(want)) || Interrupted()) {
@@ -169,16 +176,18 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optio
       return WriteOutcome::Failed;
     }
     trees.Add(buffer.data(), static_cast<size_t>(got));
-    if (!file.Append(buffer.data(), static_cast<size_t>(got), error)) {
+    const bool ready = trees.finished() && !settled;  // every folder's records are written
+    if (!file.Append(buffer.data(), static_cast<size_t>(got), error) || (ready && !Settle(settle, file, error))) {
       source->cancel(source.get());
       report.Fail(error);
       return WriteOutcome::Failed;
     }
+    settled = settled || ready;
     left -= got;
   }
   source.reset();
   ReportLibraryMessages(report);
-  settle(file);
+  if (!settled) settle(file);
   if (!file.Commit(error)) {
     report.Fail(error);
     return WriteOutcome::Failed;

@@ -19,8 +19,8 @@ namespace vexa::host {
 enum class WriteOutcome { Written, Failed, Interrupted };
 
 // fixedTime: the instant the descriptors record (SourceDateEpoch.h), else the time of
-// writing. trees is handed the image's bytes as they are written; once all are written,
-// settle may write over some of them before the output is committed.
+// writing. trees is handed the image's bytes as they are written; once it has read the
+// trees (or at the end), settle may write over bytes already written.
 WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optional<int64_t> fixedTime,
                         const std::string& output, ImageReport& report, WrittenTrees& trees,
                         const std::function<void(ImageOutput&)>& settle);

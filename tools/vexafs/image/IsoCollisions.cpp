@@ -35,17 +35,17 @@ std::string Numbered(const std::string& identifier, const std::set<std::string>&
 }  // namespace
 
 std::vector<IsoRename> FindIsoCollisions(const std::vector<WrittenEntry>& iso) {
-  std::map<uint32_t, std::vector<size_t>> children;
-  for (size_t w = 1; w < iso.size(); ++w) children[iso[w].parent].push_back(w);
   std::vector<IsoRename> renames;
-  for (const auto& [parent, entries] : children) {
-    std::set<std::string> taken;
+  // A folder's entries follow each other: one folder at a time.
+  for (size_t begin = 1, end = 1; begin < iso.size(); begin = end) {
+    while (end < iso.size() && iso[end].parent == iso[begin].parent) ++end;
     std::map<std::string, size_t> folders;
-    for (size_t w : entries) {
-      taken.insert(ReaderShown(iso[w].name));
+    for (size_t w = begin; w < end; ++w)
       if (iso[w].isFolder) folders.emplace(ReaderShown(iso[w].name), w);
-    }
-    for (size_t w : entries) {
+    if (folders.empty()) continue;
+    std::set<std::string> taken;
+    for (size_t w = begin; w < end; ++w) taken.insert(ReaderShown(iso[w].name));
+    for (size_t w = begin; w < end; ++w) {
       if (iso[w].isFolder || iso[w].moreExtents) continue;  // (the records of a file's extents share one name)
       const auto folder = folders.find(ReaderShown(iso[w].name));
       if (folder == folders.end()) continue;

@@ -19,6 +19,7 @@ struct IsoRename {
   size_t folder = 0;  // the folder whose name the old one showed
 };
 
+// iso: the tree as WrittenTrees reads it, each folder's entries one after another.
 std::vector<IsoRename> FindIsoCollisions(const std::vector<WrittenEntry>& iso);
 
 }  // namespace vexa::host

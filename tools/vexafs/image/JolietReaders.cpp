@@ -2,8 +2,7 @@
 
 #include <locale.h>
 #include <cwctype>
-#include <map>
-#include <utility>
+#include <unordered_map>
 #include "tools/vexafs/host/TextConversion.h"
 #include "tools/vexafs/output/EscapedText.h"
 
@@ -57,9 +56,11 @@ std::string WindowsKept(const std::string& name) {
 
 JolietReaders::JolietReaders(const std::vector<WrittenEntry>& joliet)
     : m_tree(joliet), m_sameForWindows(joliet.size(), -1) {
-  std::map<std::pair<uint32_t, std::u32string>, size_t> first;
+  // The entries of a folder follow each other in the tree: one folder's names at a time.
+  std::unordered_map<std::u32string, size_t> first;
   for (size_t w = 1; w < joliet.size(); ++w) {
-    const auto [at, added] = first.emplace(std::make_pair(joliet[w].parent, Folded(WindowsKept(joliet[w].name))), w);
+    if (joliet[w].parent != joliet[w - 1].parent) first.clear();
+    const auto [at, added] = first.emplace(Folded(WindowsKept(joliet[w].name)), w);
     if (!added) m_sameForWindows[w] = static_cast<int64_t>(at->second);
   }
 }

@@ -13,6 +13,7 @@ namespace vexa::host {
 
 class JolietReaders {
  public:
+  // joliet: the tree as WrittenTrees reads it, each folder's entries one after another.
   explicit JolietReaders(const std::vector<WrittenEntry>& joliet);
   // What readers make of entry w of the tree; empty texts when they show it as it is.
   std::vector<std::string> Notes(size_t w) const;

@@ -98,7 +98,7 @@ std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<Wr
     std::unordered_map<std::string, std::vector<uint32_t>> byName;
     std::vector<uint32_t> left;
     for (uint32_t e : walkedChildren[static_cast<size_t>(walkedOf[w])])
-      if (writtenOf[e] < 0) byName[WalkedKey(walked.entries[e].imageName(), kind)].push_back(e);
+      if (writtenOf[e] < 0) byName[WalkedKey(walked.ImageName(e), kind)].push_back(e);
     for (uint32_t c : writtenChildren[w]) {
       if (walkedOf[c] >= 0) continue;
       const auto same = byName.find(WrittenKey(written[c].name, kind));

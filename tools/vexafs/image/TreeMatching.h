@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "tools/vexafs/image/WrittenTrees.h"
 
@@ -18,13 +19,17 @@ struct WalkedEntry {
   bool isFolder = false;
   bool hasData = false;  // a file of more than 0 bytes whose data no other entry shares
   uint64_t size = 0;     // a file's, as the plug-in reported it
-  std::string held;      // the name given to the image where it is not name (CutCharacters.h)
-  const std::string& imageName() const { return held.empty() ? name : held; }
 };
 
 struct WalkedTree {
   std::vector<WalkedEntry> entries;
   std::vector<uint32_t> dataOrder;  // the entries with data, in the order the image holds their data
+  // The few names given to the image that are not the entry's (CutCharacters.h).
+  std::unordered_map<uint32_t, std::string> held;
+  const std::string& ImageName(uint32_t e) const {
+    const auto found = held.find(e);
+    return found == held.end() ? entries[e].name : found->second;
+  }
 };
 
 // For each walked entry, its entry in the written tree, or -1 (an entry the tree does not

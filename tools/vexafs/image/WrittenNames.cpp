@@ -123,15 +123,17 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
                                         "readers that keep to the standard may not reach it", entry.isFolder);
       if (!length.empty()) held.push_back(length);
     }
-    if (!entry.held.empty() && rockRidge)
-      held.push_back("Rock Ridge holds \"" + Shown(entry.held) + "\": the name ends inside a character, which the "
+    const auto mapped = walked.held.find(static_cast<uint32_t>(e));
+    const bool cut = mapped != walked.held.end();
+    if (cut && rockRidge)
+      held.push_back("Rock Ridge holds \"" + Shown(mapped->second) + "\": the name ends inside a character, which the "
                      "image writer cannot convert");
-    else if (!entry.held.empty() && held.empty())
-      held.push_back("the image holds \"" + Shown(entry.held) + "\": the name ends inside a character");
+    else if (cut && held.empty())
+      held.push_back("the image holds \"" + Shown(mapped->second) + "\": the name ends inside a character");
     if (held.empty()) continue;
     std::string text = Shown(PathOf(walked, e)) + ": ";
     for (size_t i = 0; i < held.size(); ++i) text += (i == 0 ? "" : "; ") + held[i];
-    if (rockRidge && entry.held.empty()) text += "; Rock Ridge keeps the full name";
+    if (rockRidge && !cut) text += "; Rock Ridge keeps the full name";
     if (!headed) report.Note(Shown(renaming.shownOutput) + ": names its readers show otherwise:");
     headed = true;
     report.Note(text);

@@ -32,6 +32,8 @@ class WrittenTrees {
   void Add(const char* data, size_t count);
   // True once the trees asked for (those the image has) are read whole.
   bool complete() const { return m_described && m_pending.empty() && !m_failed; }
+  // True once no more bytes are wanted: the trees are read whole, or cannot be.
+  bool finished() const { return m_done; }
   bool hasTree(TreeKind kind) const { return !m_trees[static_cast<int>(kind)].empty(); }
   const std::vector<WrittenEntry>& tree(TreeKind kind) const { return m_trees[static_cast<int>(kind)]; }
 
