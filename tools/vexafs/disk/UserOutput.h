@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 struct UserOutput {
   std::string path;      // where the output goes, links followed
@@ -26,4 +26,4 @@ bool IsStandardOutput(intptr_t handle);
 // The folder that holds path ("." for a bare name) and path's name in it.
 void SplitPath(const std::string& path, std::string& folder, std::string& name);
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

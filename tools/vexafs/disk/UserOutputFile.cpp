@@ -2,7 +2,7 @@
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/disk/UserOutput.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 bool OutputFile::Create(const std::string& finalPath, std::string& error) {
   UserOutput target;
@@ -22,4 +22,4 @@ bool OutputFile::Create(const std::string& finalPath, std::string& error) {
 
 bool OutputFile::IsStandardOutput() const { return m_inPlace && os::IsStandardOutput(m_handle); }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -1,6 +1,6 @@
 #include "tools/vexafs/image/CutCharacters.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -31,4 +31,4 @@ std::string WithoutCutCharacter(const std::string& name) {
   return held;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -8,10 +8,10 @@
 
 #include <string>
 
-namespace vexa::host {
+namespace vexafs::image {
 
 // name with each byte of such an end made '_' (the mapping every tree then holds); name
 // itself when it does not end so.
 std::string WithoutCutCharacter(const std::string& name);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -8,13 +8,13 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include "tools/vexafs/commands/Commands.h"
+#include "tools/vexafs/image/ImageCommand.h"
 #include "tools/vexafs/image/IsoFs.h"
-#include "tools/vexafs/image/ImageOutput.h"
+#include "tools/vexafs/disk/ImageOutput.h"
 #include "tools/vexafs/image/ImageReport.h"
 #include "tools/vexafs/image/WrittenTrees.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 enum class WriteOutcome { Written, Failed, Interrupted };
 
@@ -23,6 +23,6 @@ enum class WriteOutcome { Written, Failed, Interrupted };
 // trees (or at the end), settle may write over bytes already written.
 WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optional<int64_t> fixedTime,
                         const std::string& output, ImageReport& report, WrittenTrees& trees,
-                        const std::function<void(ImageOutput&)>& settle);
+                        const std::function<void(os::ImageOutput&)>& settle);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -4,7 +4,7 @@
 #include <set>
 #include "tools/vexafs/image/TreeMatching.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::vector<IsoRename> FindIsoCollisions(const std::vector<WrittenEntry>& iso) {
   return renames;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -11,7 +11,7 @@
 #include <vector>
 #include "tools/vexafs/image/WrittenTrees.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 struct IsoRename {
   size_t entry = 0;   // in the ISO 9660 tree
@@ -22,4 +22,4 @@ struct IsoRename {
 // iso: the tree as WrittenTrees reads it, each folder's entries one after another.
 std::vector<IsoRename> FindIsoCollisions(const std::vector<WrittenEntry>& iso);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

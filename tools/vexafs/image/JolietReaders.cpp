@@ -3,17 +3,17 @@
 #include <locale.h>
 #include <cwctype>
 #include <unordered_map>
-#include "tools/vexafs/host/TextConversion.h"
+#include "conversions/TextConversion.h"
 #include "tools/vexafs/output/EscapedText.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
 bool BeyondBasicPlane(const std::string& name) {
   for (size_t i = 0; i < name.size();) {
     uint32_t c = 0;
-    const size_t length = Utf8Sequence(name, i, c);
+    const size_t length = vexa::conversions::Utf8Sequence(name, i, c);
     if (length == 0) {
       ++i;
       continue;
@@ -31,7 +31,7 @@ std::u32string Folded(const std::string& name) {
   std::u32string folded;
   for (size_t i = 0; i < name.size();) {
     uint32_t c = 0;
-    const size_t length = Utf8Sequence(name, i, c);
+    const size_t length = vexa::conversions::Utf8Sequence(name, i, c);
     if (length == 0) {
       c = 0xFFFD;
       ++i;
@@ -79,13 +79,13 @@ std::vector<std::string> JolietReaders::Notes(size_t w) const {
     notes.push_back(std::string("Windows drops the trailing dots and spaces of its Joliet name") +
                     (name.find('.', kept.size()) != std::string::npos ? ", 7-Zip its dots: they show \""
                                                                        : ": it shows \"") +
-                    Shown(kept) + "\"");
+                    output::Shown(kept) + "\"");
   if (m_sameForWindows[w] >= 0)
     notes.push_back("Windows cannot tell its Joliet name from \"" +
-                    Shown(m_tree[static_cast<size_t>(m_sameForWindows[w])].name) +
+                    output::Shown(m_tree[static_cast<size_t>(m_sameForWindows[w])].name) +
                     "\" in the same folder (it ignores case and trailing dots and spaces): Windows readers show or "
                     "open one of them only");
   return notes;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

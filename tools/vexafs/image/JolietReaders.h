@@ -9,7 +9,7 @@
 #include <vector>
 #include "tools/vexafs/image/WrittenTrees.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 class JolietReaders {
  public:
@@ -26,4 +26,4 @@ class JolietReaders {
 // The name as Windows keeps it: trailing dots and spaces dropped.
 std::string WindowsKept(const std::string& name);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

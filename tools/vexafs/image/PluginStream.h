@@ -17,7 +17,7 @@
 #include "tools/vexafs/image/IsoFs.h"
 #include "tools/vexafs/image/ImageReport.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 // The file on disk a stream's content comes from, when known: streams of one file (hard
 // links, or links to one file) are one content in the image, stored once.
@@ -31,4 +31,4 @@ struct DiskFile {
 IsoStream* NewPluginStream(FileFinder& finder, uint32_t folder, uint32_t index, const std::string& path,
                            uint64_t size, std::optional<DiskFile> disk, ImageReport& report);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

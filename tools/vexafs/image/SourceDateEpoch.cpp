@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::string DescriptorTime(int64_t seconds) {
   return text;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

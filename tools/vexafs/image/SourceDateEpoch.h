@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace vexa::host {
+namespace vexafs::image {
 
 struct ImageClock {
   std::optional<int64_t> fixed;  // unset: the variable is not set, the image takes the time it is written
@@ -20,4 +20,4 @@ ImageClock ReadImageClock();
 // The instant as the descriptors' 16 digits, YYYYMMDDhhmmsscc in UTC.
 std::string DescriptorTime(int64_t seconds);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -4,7 +4,7 @@
 #include "tools/vexafs/image/SourceDateEpoch.h"
 #include "tools/vexafs/output/EscapedText.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -42,13 +42,13 @@ void StampLimits::Note(ImageReport& report) const {
                                        : "2155-12-31 23:59:59 UTC";
   if (m_late.count > 0)
     report.Note(Stamps(m_late.count) + " after 2155-12-31, the last day the image holds (the first: " +
-                Shown(m_late.first) + "), recorded as " + recordedLate);
+                output::Shown(m_late.first) + "), recorded as " + recordedLate);
   if (m_sourceDate)
     report.Note("access times are recorded as SOURCE_DATE_EPOCH, " + UtcText(*m_sourceDate) +
                 ": reading the tree for the image moves them");
   if (m_clamped.count > 0)
     report.Note(Stamps(m_clamped.count) + " later than SOURCE_DATE_EPOCH (the first: " +
-                Shown(m_clamped.first) + ") recorded as it, " + UtcText(*m_sourceDate));
+                output::Shown(m_clamped.first) + ") recorded as it, " + UtcText(*m_sourceDate));
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

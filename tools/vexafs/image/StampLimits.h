@@ -11,7 +11,7 @@
 #include <string>
 #include "tools/vexafs/image/ImageReport.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 // 2155-12-31 23:59:59 UTC.
 constexpr int64_t kLastImageSecond = 5869583999;
@@ -38,4 +38,4 @@ class StampLimits {
   Changed m_clamped;  // after SOURCE_DATE_EPOCH
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -2,12 +2,12 @@
 
 #include <map>
 #include <optional>
-#include "tools/vexafs/host/TextConversion.h"
+#include "conversions/TextConversion.h"
 #include "tools/vexafs/image/IsoCollisions.h"
 #include "tools/vexafs/image/JolietReaders.h"
 #include "tools/vexafs/output/EscapedText.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -32,15 +32,15 @@ std::map<size_t, std::string> RenameIsoCollisions(const WalkedTree& walked, cons
   for (const IsoRename& rename : renames) {
     const std::string old = IsoShownName(iso[rename.entry].name);
     const std::string folder = walkedOf[rename.folder] > 0
-                                   ? "\"" + Shown(PathOf(walked, static_cast<size_t>(walkedOf[rename.folder]))) + "\""
+                                   ? "\"" + output::Shown(PathOf(walked, static_cast<size_t>(walkedOf[rename.folder]))) + "\""
                                    : "a folder";
     std::string error;
     if (refusal.empty() && !renaming.output->Overwrite(iso[rename.entry].nameAt, rename.name, error)) refusal = error;
     notes[rename.entry] =
         refusal.empty()
-            ? "ISO 9660 holds \"" + Shown(IsoShownName(rename.name)) +
-                  "\": renamed, since readers without Rock Ridge show " + folder + " as \"" + Shown(old) + "\" too"
-            : "ISO 9660 holds \"" + Shown(old) + "\" as it does " + folder +
+            ? "ISO 9660 holds \"" + output::Shown(IsoShownName(rename.name)) +
+                  "\": renamed, since readers without Rock Ridge show " + folder + " as \"" + output::Shown(old) + "\" too"
+            : "ISO 9660 holds \"" + output::Shown(old) + "\" as it does " + folder +
                   ": readers without Rock Ridge show two entries of that name (not renamed: " + refusal + ")";
   }
   return notes;
@@ -72,7 +72,7 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
     std::vector<size_t> lengths(tree.size(), 0);
     for (size_t w = 1; w < tree.size(); ++w)
       lengths[w] = lengths[tree[w].parent] + (wide || tree[w].parent != 0 ? 1 : 0) +
-                   (wide ? Utf16(tree[w].name).size() : tree[w].name.size());
+                   (wide ? vexa::conversions::Utf16(tree[w].name).size() : tree[w].name.size());
     return lengths;
   };
   const std::map<size_t, std::string> renamed =
@@ -99,14 +99,14 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
     if (!missing.empty()) {
       std::string trees = missing[0];
       for (size_t i = 1; i < missing.size(); ++i) trees += " or " + missing[i];
-      report.Fail(Shown(PathOf(walked, e)) + ": not in " + Shown(renaming.shownOutput) + "'s " + trees +
+      report.Fail(output::Shown(PathOf(walked, e)) + ": not in " + output::Shown(renaming.shownOutput) + "'s " + trees +
                   " tree; its readers do not see it");
     }
     std::vector<std::string> held;
     if (!inJoliet.empty() && inJoliet[e] >= 0) {
       const size_t w = static_cast<size_t>(inJoliet[e]);
       const WrittenEntry& written = trees.tree(TreeKind::Joliet)[w];
-      if (written.name != entry.name) held.push_back("Joliet holds \"" + Shown(written.name) + "\"");
+      if (written.name != entry.name) held.push_back("Joliet holds \"" + output::Shown(written.name) + "\"");
       const std::string length = longer(jolietPath, written, w, kJolietPathLength, "Joliet",
                                         "some Windows readers do not reach it", entry.isFolder);
       if (!length.empty()) held.push_back(length);
@@ -118,7 +118,7 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
       const size_t w = static_cast<size_t>(inIso[e]);
       const WrittenEntry& written = trees.tree(TreeKind::Iso9660)[w];
       if (rename == renamed.end() && !LooselySame(written.name, entry.name, TreeKind::Iso9660))
-        held.push_back("ISO 9660 holds \"" + Shown(IsoShownName(written.name)) + "\" (no Rock Ridge)");
+        held.push_back("ISO 9660 holds \"" + output::Shown(IsoShownName(written.name)) + "\" (no Rock Ridge)");
       const std::string length = longer(isoPath, written, w, kIsoPathLength, "ISO 9660",
                                         "readers that keep to the standard may not reach it", entry.isFolder);
       if (!length.empty()) held.push_back(length);
@@ -126,18 +126,18 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
     const auto mapped = walked.held.find(static_cast<uint32_t>(e));
     const bool cut = mapped != walked.held.end();
     if (cut && rockRidge)
-      held.push_back("Rock Ridge holds \"" + Shown(mapped->second) + "\": the name ends inside a character, which the "
+      held.push_back("Rock Ridge holds \"" + output::Shown(mapped->second) + "\": the name ends inside a character, which the "
                      "image writer cannot convert");
     else if (cut && held.empty())
-      held.push_back("the image holds \"" + Shown(mapped->second) + "\": the name ends inside a character");
+      held.push_back("the image holds \"" + output::Shown(mapped->second) + "\": the name ends inside a character");
     if (held.empty()) continue;
-    std::string text = Shown(PathOf(walked, e)) + ": ";
+    std::string text = output::Shown(PathOf(walked, e)) + ": ";
     for (size_t i = 0; i < held.size(); ++i) text += (i == 0 ? "" : "; ") + held[i];
     if (rockRidge && !cut) text += "; Rock Ridge keeps the full name";
-    if (!headed) report.Note(Shown(renaming.shownOutput) + ": names its readers show otherwise:");
+    if (!headed) report.Note(output::Shown(renaming.shownOutput) + ": names its readers show otherwise:");
     headed = true;
     report.Note(text);
   }
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -5,12 +5,12 @@
 // in ISO 9660 so that readers can tell them from a folder; and a failure for each entry a
 // tree does not hold. Read back from the trees as written.
 
-#include "tools/vexafs/image/ImageOutput.h"
+#include "tools/vexafs/disk/ImageOutput.h"
 #include "tools/vexafs/image/ImageReport.h"
 #include "tools/vexafs/image/TreeMatching.h"
 #include "tools/vexafs/image/WrittenTrees.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 constexpr size_t kJolietPathLength = 240;
 constexpr size_t kIsoPathLength = 255;
@@ -20,11 +20,11 @@ constexpr size_t kIsoPathLength = 255;
 // unless keep says why the image must stay as written.
 struct IsoRenaming {
   std::string shownOutput;
-  ImageOutput* output = nullptr;
+  os::ImageOutput* output = nullptr;
   const char* keep = nullptr;
 };
 
 void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool rockRidge, ImageReport& report,
                       IsoRenaming renaming);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image
