@@ -1,8 +1,7 @@
 #include "tools/vexafs/image/JolietReaders.h"
 
-#include <locale.h>
-#include <cwctype>
 #include <unordered_map>
+#include "conversions/CaseFolding.h"
 #include "conversions/TextConversion.h"
 #include "tools/vexafs/output/EscapedText.h"
 
@@ -24,25 +23,11 @@ bool BeyondBasicPlane(const std::string& name) {
   return false;
 }
 
-// Upper case as Windows compares names (each character on its own), by the C library's
-// Unicode tables; letters outside them compare as they are.
-std::u32string Folded(const std::string& name) {
-  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  std::u32string folded;
-  for (size_t i = 0; i < name.size();) {
-    uint32_t c = 0;
-    const size_t length = vexa::conversions::Utf8Sequence(name, i, c);
-    if (length == 0) {
-      c = 0xFFFD;
-      ++i;
-    } else {
-      i += length;
-    }
-    if (c < 0x80) c = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-    else if (unicode != static_cast<locale_t>(0) && c <= 0xFFFF)
-      c = static_cast<uint32_t>(towupper_l(static_cast<wint_t>(c), unicode));
-    folded.push_back(c);
-  }
+// The name as Windows compares names: each UTF-16 unit in upper case.
+std::u16string Folded(const std::string& name) {
+  std::u16string folded;
+  for (const wchar16 unit : vexa::conversions::Utf16(name))
+    folded.push_back(vexa::conversions::UpperCaseUnit(static_cast<char16_t>(unit)));
   return folded;
 }
 
@@ -57,7 +42,7 @@ std::string WindowsKept(const std::string& name) {
 JolietReaders::JolietReaders(const std::vector<WrittenEntry>& joliet)
     : m_tree(joliet), m_sameForWindows(joliet.size(), -1) {
   // The entries of a folder follow each other in the tree: one folder's names at a time.
-  std::unordered_map<std::u32string, size_t> first;
+  std::unordered_map<std::u16string, size_t> first;
   for (size_t w = 1; w < joliet.size(); ++w) {
     if (joliet[w].parent != joliet[w - 1].parent) first.clear();
     const auto [at, added] = first.emplace(Folded(WindowsKept(joliet[w].name)), w);
