@@ -8,14 +8,26 @@
 
 namespace vexa::host {
 
+namespace {
+
+// Each copy is written through to the disk before it takes its name, so that a crash or a
+// power cut never leaves a partial file under a final name.
+constexpr bool kSyncEachFile = true;
+
+std::string Delivered(uint64_t delivered, uint64_t listed) {
+  return "the plug-in delivered " + std::to_string(delivered) + " of " + std::to_string(listed) + " bytes";
+}
+
+}  // namespace
+
 CopyLanes::CopyLanes(Progress& progress, size_t lanes)
     : m_progress(progress), m_buffers(lanes), m_lanes(lanes, [this](Job& job, size_t lane) { Run(job, lane); }) {}
 
 CopyLanes::~CopyLanes() { Finish(); }
 
-void CopyLanes::Copy(OwnedHandle handle, const os::DestinationFolder& folder, std::string name, std::string shown,
+void CopyLanes::Copy(Source source, const os::DestinationFolder& folder, std::string name, std::string shown,
                      std::optional<int64_t> modified, std::shared_ptr<const void> folderTime) {
-  m_lanes.Queue(Job{std::move(handle), folder, std::move(name), std::move(shown), modified, std::move(folderTime)});
+  m_lanes.Queue(Job{std::move(source), folder, std::move(name), std::move(shown), modified, std::move(folderTime)});
 }
 
 bool CopyLanes::Finish() {
@@ -24,8 +36,14 @@ bool CopyLanes::Finish() {
   return !m_failed;
 }
 
+bool CopyLanes::removedPartial() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_removedPartial;
+}
+
 void CopyLanes::Fail(const std::string& message) {
   PrintError(message);
+  m_progress.NotCopied();
   std::lock_guard<std::mutex> lock(m_mutex);
   m_failed = true;
 }
@@ -41,10 +59,17 @@ void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
     Fail(error);
     return;
   }
+  const std::optional<os::FileStamp>& before = job.source.before;
+  if (before && before->sparse) output.KeepHoles();
+  uint64_t delivered = 0;
   for (;;) {
-    if (Interrupted()) return;  // the output's destructor removes the partial file
+    if (Interrupted()) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_removedPartial = true;  // by the output's destructor
+      return;
+    }
     FSStatus status = StatusOk;
-    const int64_t n = ReadFull(job.handle.get(), buffer.data(), buffer.size(), status);
+    const int64_t n = ReadFull(job.source.handle.get(), buffer.data(), buffer.size(), status);
     if (n < 0) {
       Fail(Shown(job.shown) + ": read through the plug-in failed: " + DescribeStatus(status));
       return;
@@ -53,18 +78,27 @@ void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
       Fail(error);
       return;
     }
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_progress.AddBytes(static_cast<uint64_t>(n));
-    }
+    delivered += static_cast<uint64_t>(n);
+    m_progress.AddBytes(static_cast<uint64_t>(n));
     if (static_cast<size_t>(n) < buffer.size()) break;  // ReadFull has seen the end of the file
   }
-  if (!output.Commit(job.modified, error)) {
+  // A file another program wrote to meanwhile may be torn: part old, part new content.
+  const std::optional<os::FileStamp> after = before ? os::StampOf(job.source.diskPath) : std::nullopt;
+  const uint64_t listed = job.source.listedSize;
+  if (before && (!after || !os::SameContentStamp(*before, *after))) {
+    Fail(Shown(job.shown) + ": changed while read" + (delivered != listed ? " (" + Delivered(delivered, listed) + ")" : "") +
+         "; not copied");
+    return;
+  }
+  if (delivered != listed) {
+    Fail(Shown(job.shown) + ": " + Delivered(delivered, listed) + "; not copied");
+    return;
+  }
+  if (!output.Commit(job.modified, error, kSyncEachFile)) {
     Fail(error);
     return;
   }
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_progress.FileDone(job.shown);
+  m_progress.FileWritten(job.shown, delivered);
 }
 
 }  // namespace vexa::host
