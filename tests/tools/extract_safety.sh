@@ -90,7 +90,7 @@ test_destination_with_links() {
   check "ok.txt: the link is replaced by the file" test -f "$AREA/dest/ok.txt" -a ! -L "$AREA/dest/ok.txt"
   check "ok.txt holds its content" test "$(cat "$AREA/dest/ok.txt")" = ok.txt
   check "okdir: the link stays and is not followed" test -L "$AREA/dest/okdir"
-  check "the link to a folder is reported" grep -q 'okdir: exists and is not a folder (a link there is not followed)' "$WORK/err"
+  check "the link to a folder is reported" grep -q 'okdir: exists and is a link.* (a link there is not followed)' "$WORK/err"
   check_refusals
   rm -rf "$AREA/outside-dir" "$AREA/outside.txt"
   finish "hostile names into a destination holding links named like entries: no link followed"

@@ -307,7 +307,7 @@ test_extract() {
     expect "extract ($round): no partial files" test -z "$(find "$dest" -name '*.part')"
   done
   expect_match "extract plain progress" "$WORK/err" '^extracted \[1\] '
-  expect_match "extract summary" "$WORK/err" '^extracted [0-9]+ files, '
+  expect_match "extract summary" "$WORK/err" '^extracted [0-9]+ files \([0-9.]+ [KMG]?i?B\) in '
   dest=$WORK/new/two/levels
   vexafs extract "$(sys_path "$tree/docs")" "$(sys_path "$dest")" >"$WORK/out" 2>"$WORK/err"
   expect_rc "extract into a DEST whose parents are missing" $? 0
@@ -323,11 +323,11 @@ test_extract_interrupted() {
   vexafs extract "$(sys_path "$source")" "$(sys_path "$dest")" >/dev/null 2>"$WORK/err" &
   local pid=$! i
   for ((i = 0; i < 2000; i++)); do
-    compgen -G "$dest/huge.bin.*.part" >/dev/null && break
+    compgen -G "$dest/.huge.bin.vexafs-*.part" >/dev/null && break
     sleep 0.01
   done
   local seen_partial=false
-  compgen -G "$dest/huge.bin.*.part" >/dev/null && seen_partial=true
+  compgen -G "$dest/.huge.bin.vexafs-*.part" >/dev/null && seen_partial=true
   kill -INT "$pid" 2>/dev/null
   wait "$pid"
   local rc=$?
@@ -337,7 +337,7 @@ test_extract_interrupted() {
   else
     expect "interrupted: partial file seen" $seen_partial
     expect_rc "interrupted extract" $rc 130
-    expect "interrupted: partial file removed" test -z "$(compgen -G "$dest/*.part")"
+    expect "interrupted: partial file removed" test -z "$(find "$dest" -name '*.part')"
   fi
   rm -rf "$source" "$dest"
   finish "an interrupted extract leaves no half-written file under its final name"

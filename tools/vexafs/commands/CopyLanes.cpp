@@ -10,9 +10,12 @@ namespace vexa::host {
 
 namespace {
 
-// Each copy is written through to the disk before it takes its name, so that a crash or a
-// power cut never leaves a partial file under a final name.
-constexpr bool kSyncEachFile = true;
+// A copy of at least this size is written through to the disk before it takes its name, so
+// that a crash or a power cut never leaves it partial under its final name; beside the
+// writing of such a file its sync costs little. Syncing every small file would cost several
+// times the copy itself (see the README); they reach the disk with the destination's sync at
+// the end of the extract.
+constexpr uint64_t kSyncFrom = kChunkSize;
 
 std::string Delivered(uint64_t delivered, uint64_t listed) {
   return "the plug-in delivered " + std::to_string(delivered) + " of " + std::to_string(listed) + " bytes";
@@ -94,7 +97,7 @@ void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
     Fail(Shown(job.shown) + ": " + Delivered(delivered, listed) + "; not copied");
     return;
   }
-  if (!output.Commit(job.modified, error, kSyncEachFile)) {
+  if (!output.Commit(job.modified, error, delivered >= kSyncFrom)) {
     Fail(error);
     return;
   }

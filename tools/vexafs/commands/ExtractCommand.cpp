@@ -266,9 +266,12 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
     PrintError(lanes.removedPartial() ? "interrupted; the partial file being written was removed" : "interrupted");
     return kInterruptedStatus;
   }
+  // What extract says it wrote is on the disk when it says so.
+  const bool synced = target.SyncFileSystem(error);
+  if (!synced) PrintError(error);
   progress.FinishCopies();
   extractor.preEpoch().Note();
-  return extractor.failed() || !written ? 1 : 0;
+  return extractor.failed() || !written || !synced ? 1 : 0;
 }
 
 }  // namespace vexa::host

@@ -30,6 +30,9 @@ class DestinationFolder {
   // The names of the temporary files in this folder that a run of this program left behind
   // (ended by a crash, a power cut or kill -9), in no particular order.
   std::vector<std::string> Leftovers() const;
+  // Writes everything written on the folder's file system through to the disk (natively;
+  // the Windows build has no such call for a user, and each file flushes its own).
+  bool SyncFileSystem(std::string& error) const;
   bool SetModificationTime(int64_t modified, std::string& error) const;
   // Whether names that differ only in case name one entry in this folder (Windows' file
   // systems and Wine, a Linux folder marked case-insensitive).
@@ -65,7 +68,7 @@ class OutputFile {
   bool Write(const void* data, size_t count, std::string& error);
   // From now on, blocks of zeros that Write is given are left as holes in the file (as
   // cp --sparse=auto does for a source with holes); a file written in place is not changed.
-  void KeepHoles() { m_keepHoles = !m_inPlace; }
+  void KeepHoles();
   // Sets the modification time (seconds since 1970 UTC) when given, writes the content
   // through to the disk when sync is set, closes and renames into place.
   bool Commit(std::optional<int64_t> modified, std::string& error, bool sync = true);

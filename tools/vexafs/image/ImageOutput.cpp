@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/disk/Temporaries.h"
 #include "tools/vexafs/disk/UserOutput.h"
 
@@ -42,7 +44,9 @@ bool ImageOutput::Create(const std::string& finalPath, std::string& error) {
     return true;
   }
   m_final = target.path;
-  m_temporary = target.path + ".vexafs-" + std::to_string(getpid()) + ".part";
+  std::string folder, name;
+  os::SplitPath(target.path, folder, name);
+  m_temporary = os::Join(folder, TemporaryName(name, static_cast<unsigned long>(getpid())));
   m_fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (m_fd >= 0) {
     os::RememberTemporary(m_temporary);
@@ -86,6 +90,12 @@ bool ImageOutput::Commit(std::string& error) {
     return true;
   }
   if (ftruncate(m_fd, m_length) != 0) {
+    error = Reason(m_temporary);
+    return false;
+  }
+  // On the disk before it takes the final name: after a crash the name holds the whole image
+  // or the earlier file.
+  if (fsync(m_fd) != 0) {
     error = Reason(m_temporary);
     return false;
   }

@@ -105,6 +105,12 @@ bool DestinationFolder::OpenChild(const std::string& name, bool create, Destinat
   return true;
 }
 
+bool DestinationFolder::SyncFileSystem(std::string& error) const {
+  if (syncfs(m_handle->fd) == 0) return true;
+  error = Reason(m_path);
+  return false;
+}
+
 std::vector<std::string> DestinationFolder::Leftovers() const {
   std::vector<std::string> names;
   const int fd = openat(m_handle->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -181,6 +187,8 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   RememberTemporary(Written());
   return true;
 }
+
+void OutputFile::KeepHoles() { m_keepHoles = !m_inPlace; }
 
 bool OutputFile::Write(const void* data, size_t count, std::string& error) {
   const char* bytes = static_cast<const char*>(data);

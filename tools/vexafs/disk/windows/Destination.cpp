@@ -10,6 +10,8 @@
 #include "tools/vexafs/disk/Temporaries.h"
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
+#include <winioctl.h>
+
 namespace vexa::host::os {
 
 struct DestinationFolder::Handle {
@@ -168,6 +170,8 @@ bool DestinationFolder::OpenChild(const std::string& name, bool create, Destinat
   return true;
 }
 
+bool DestinationFolder::SyncFileSystem(std::string&) const { return true; }
+
 std::vector<std::string> DestinationFolder::Leftovers() const {
   std::vector<std::string> names;
   WIN32_FIND_DATAW found;
@@ -273,6 +277,15 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
     return false;
   }
   return true;
+}
+
+// The file is marked sparse first: a file system that keeps holes (NTFS) then keeps the
+// skipped blocks as holes; one that does not fills them with zeros.
+void OutputFile::KeepHoles() {
+  if (m_inPlace) return;
+  DWORD returned = 0;
+  DeviceIoControl(AsHandle(m_handle), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+  m_keepHoles = true;
 }
 
 bool OutputFile::Write(const void* data, size_t count, std::string& error) {
