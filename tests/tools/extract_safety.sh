@@ -60,7 +60,7 @@ check_refusals() {
     check "refusal of '$name' reported" grep -qF "vexafs: unsafe name \"$name\" in the root (" "$WORK/err"
   done
   check "'.' and '..' refused with everything below them" \
-    test "$(grep -c 'not extracted, nor anything below it' "$WORK/err")" -eq 2
+    test "$(grep -c '^vexafs: unsafe name .*: not extracted, nor anything below it' "$WORK/err")" -eq 2
   if $UNDER_WINE; then  # Windows names cannot hold control characters: one error each
     check "names Windows cannot create are reported" \
       test "$(grep -c 'a name this system cannot create' "$WORK/err")" -eq 2

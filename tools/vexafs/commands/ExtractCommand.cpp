@@ -143,7 +143,7 @@ class Extractor {
   // A leftover is not removed: nothing shows that no other run is writing it now.
   void NameLeftovers(const os::DestinationFolder& target) {
     for (const std::string& name : target.Leftovers())
-      PrintError("note: " + Shown(os::Join(target.path(), name)) +
+      PrintError("note: " + os::Join(target.path(), Shown(name)) +
                  ": a partial file an earlier extract left (it was ended before it finished); "
                  "remove it once no extract writes there");
   }

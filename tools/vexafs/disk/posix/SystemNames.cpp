@@ -33,8 +33,6 @@ void AppendDiskName(std::string& out, const wchar16* pluginName) {
     AppendUtf8(out, pluginName);
 }
 
-const bool kPathResolvesDots = false;
-
 bool SameName(const std::string& typed, const std::string& name) { return typed == name; }
 
 namespace {
