@@ -10,12 +10,11 @@ namespace vexa::host {
 
 namespace {
 
-// A copy of at least this size is written through to the disk before it takes its name, so
-// that a crash or a power cut never leaves it partial under its final name; beside the
-// writing of such a file its sync costs little. Syncing every small file would cost several
-// times the copy itself (see the README); they reach the disk with the destination's sync at
-// the end of the extract.
-constexpr uint64_t kSyncFrom = kChunkSize;
+// A copy of at least this size is synced by itself before its rename: beside its writing the
+// sync costs little. Smaller ones are synced a batch at a time (see the README's figures).
+constexpr uint64_t kSyncAlone = kChunkSize;
+constexpr size_t kBatchFiles = 1000;
+constexpr uint64_t kBatchBytes = 64 * kChunkSize;
 
 std::string Delivered(uint64_t delivered, uint64_t listed) {
   return "the plug-in delivered " + std::to_string(delivered) + " of " + std::to_string(listed) + " bytes";
@@ -35,8 +34,47 @@ void CopyLanes::Copy(Source source, const os::DestinationFolder& folder, std::st
 
 bool CopyLanes::Finish() {
   m_lanes.Finish();
+  std::vector<Closed> batch;
+  {
+    std::lock_guard<std::mutex> lock(m_batchMutex);
+    batch.swap(m_batch);
+    m_batchBytes = 0;
+  }
+  if (!batch.empty()) Place(std::move(batch));
   std::lock_guard<std::mutex> lock(m_mutex);
   return !m_failed;
+}
+
+void CopyLanes::Gather(Closed closed) {
+  std::vector<Closed> full;
+  {
+    std::lock_guard<std::mutex> lock(m_batchMutex);
+    m_batchBytes += closed.size;
+    m_batch.push_back(std::move(closed));
+    if (m_batch.size() < kBatchFiles && m_batchBytes < kBatchBytes) return;
+    full.swap(m_batch);
+    m_batchBytes = 0;
+  }
+  Place(std::move(full));
+}
+
+void CopyLanes::Place(std::vector<Closed> batch) {
+  if (Interrupted()) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_removedPartial = true;  // by the files' destructors
+    return;
+  }
+  std::string error;
+  if (!batch.front().file->folder().SyncFileSystem(error)) {
+    for (Closed& closed : batch) Fail(Shown(closed.shown) + ": not written through to the disk: " + error);
+    return;
+  }
+  for (Closed& closed : batch) {
+    if (closed.file->Rename(error))
+      m_progress.FileWritten(closed.shown, closed.size);
+    else
+      Fail(error);
+  }
 }
 
 bool CopyLanes::removedPartial() {
@@ -56,7 +94,8 @@ void CopyLanes::Run(Job& job, size_t lane) {
 }
 
 void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
-  os::OutputFile output;
+  auto file = std::make_unique<os::OutputFile>();
+  os::OutputFile& output = *file;
   std::string error;
   if (!output.Create(job.folder, job.name, error)) {
     Fail(error);
@@ -97,11 +136,15 @@ void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
     Fail(Shown(job.shown) + ": " + Delivered(delivered, listed) + "; not copied");
     return;
   }
-  if (!output.Commit(job.modified, error, delivered >= kSyncFrom)) {
+  const bool alone = delivered >= kSyncAlone;
+  if (!output.Close(job.modified, alone, error) || (alone && !output.Rename(error))) {
     Fail(error);
     return;
   }
-  m_progress.FileWritten(job.shown, delivered);
+  if (alone)
+    m_progress.FileWritten(job.shown, delivered);
+  else
+    Gather(Closed{std::move(file), job.shown, delivered, std::move(job.folderTime)});
 }
 
 }  // namespace vexa::host

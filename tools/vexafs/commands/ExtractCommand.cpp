@@ -263,10 +263,10 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   const bool walked = extractor.CopyFolder(session.root(), target, extractor.Modified(session.root()));
   const bool written = lanes.Finish();
   if (!walked || Interrupted()) {
-    PrintError(lanes.removedPartial() ? "interrupted; the partial file being written was removed" : "interrupted");
+    PrintError(lanes.removedPartial() ? "interrupted; the partial files were removed" : "interrupted");
     return kInterruptedStatus;
   }
-  // What extract says it wrote is on the disk when it says so.
+  // The renames and the folders' times are on the disk too when extract says it is done.
   const bool synced = target.SyncFileSystem(error);
   if (!synced) PrintError(error);
   progress.FinishCopies();

@@ -71,7 +71,15 @@ class OutputFile {
   void KeepHoles();
   // Sets the modification time (seconds since 1970 UTC) when given, writes the content
   // through to the disk when sync is set, closes and renames into place.
-  bool Commit(std::optional<int64_t> modified, std::string& error, bool sync = true);
+  bool Commit(std::optional<int64_t> modified, std::string& error) {
+    return Close(modified, true, error) && Rename(error);
+  }
+  // Commit in two steps, for a caller that syncs many files at once between them: the file
+  // closed (synced when sync is set), then renamed into place.
+  bool Close(std::optional<int64_t> modified, bool sync, std::string& error);
+  bool Rename(std::string& error);
+  // The folder the file is written in.
+  const DestinationFolder& folder() const { return m_folder; }
 
  private:
   void Discard();

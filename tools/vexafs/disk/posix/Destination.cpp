@@ -223,7 +223,7 @@ bool OutputFile::WriteAll(const char* bytes, size_t count, std::string& error) {
   return true;
 }
 
-bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error, bool sync) {
+bool OutputFile::Close(std::optional<int64_t> modified, bool sync, std::string& error) {
   const std::string shown = Named();
   const int fd = static_cast<int>(m_handle);
   if (m_endsInHole && ftruncate(fd, static_cast<off_t>(m_length)) != 0) {
@@ -247,6 +247,10 @@ bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error, boo
     error = Reason(shown);
     return false;
   }
+  return true;
+}
+
+bool OutputFile::Rename(std::string& error) {
   if (m_inPlace) return true;
   const int dir = m_folder.m_handle->fd;
   if (renameat(dir, m_temporary.c_str(), dir, m_final.c_str()) != 0) {

@@ -323,7 +323,7 @@ bool OutputFile::WriteAll(const char* bytes, size_t count, std::string& error) {
   return true;
 }
 
-bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error, bool sync) {
+bool OutputFile::Close(std::optional<int64_t> modified, bool sync, std::string& error) {
   const std::string shown = Named();
   // A file that ends in skipped zeros gets its length here (the skipped part reads as zeros).
   if (m_endsInHole && !SetEndOfFile(AsHandle(m_handle))) {
@@ -347,6 +347,10 @@ bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error, boo
     error = Reason(shown);
     return false;
   }
+  return true;
+}
+
+bool OutputFile::Rename(std::string& error) {
   if (m_inPlace) return true;
   const std::wstring& folder = m_folder.m_handle->verbatim;
   if (!MoveFileExW((folder + L"\\" + Wide(m_temporary)).c_str(), (folder + L"\\" + Wide(m_final)).c_str(),
