@@ -11,7 +11,8 @@ namespace vexa::host {
 namespace {
 
 // A copy of at least this size is synced by itself before its rename: beside its writing the
-// sync costs little. Smaller ones are synced a batch at a time (see the README's figures).
+// sync costs little. Smaller ones are synced a batch at a time: on 5,000 files of up to 4 KiB,
+// one fsync each made the extract 6 to 10 times as long, a sync per thousand about 1.5 times.
 constexpr uint64_t kSyncAlone = kChunkSize;
 constexpr size_t kBatchFiles = 1000;
 constexpr uint64_t kBatchBytes = 64 * kChunkSize;
