@@ -75,6 +75,15 @@ living)
     check "validate, $fault: the steady file's sum" has_line "$WORK/sums" "steady.txt"
     check "validate, $fault: sha256sum -c accepts the manifest" bash -c 'cd "$1" && sha256sum --quiet -c "$2"' _ "$WORK/src" "$WORK/sums"
   done
+  # A plug-in that delivers other content than the disk's: reported, and no sum of it.
+  for fault in content short; do
+    rm -rf "$WORK/src" "$WORK/sums"
+    mkdir -p "$WORK/src"
+    printf 'what the disk holds\n' >"$WORK/src/f.txt"
+    VEXAFS_REFERENCE_FAULTS="$fault=f.txt" reference validate --sha256 "$(sys_path "$WORK/sums")" "$(sys_path "$WORK/src")"
+    check "validate, $fault: exit status $RC, expected 1" test "$RC" -eq 1
+    check "validate, $fault: no sum of content the disk does not hold" lacks_line "$WORK/sums" "f.txt"
+  done
   # Without a manifest, on the lanes that compare large files while the walk goes on.
   rm -rf "$WORK/src"
   mkdir -p "$WORK/src"
@@ -148,13 +157,17 @@ leftovers)
     head -c $((256 * 1024 * 1024)) /dev/zero >"$WORK/src/huge.bin"
     "$TOOL" --plugin "$PLUGIN" extract "$WORK/src" "$WORK/dest" >/dev/null 2>&1 &
     pid=$!
-    for _ in $(seq 2000); do compgen -G "$WORK/dest/.huge.bin.vexafs-$pid.part" >/dev/null && break; sleep 0.01; done
+    seen=false
+    for _ in $(seq 2000); do
+      [ -f "$WORK/dest/.huge.bin.vexafs-$pid.part" ] && { seen=true; break; }
+      sleep 0.01
+    done
     kill -9 "$pid"
     wait "$pid" 2>/dev/null
-    if [ -e "$WORK/dest/huge.bin" ]; then
-      echo "# note: the copy was done before the kill; the kill row is left out"
-    else
-      check "after kill -9: the partial file is hidden" test -f "$WORK/dest/.huge.bin.vexafs-$pid.part"
+    check "the copy was written under a hidden temporary" $seen
+    if $seen; then
+      check "after kill -9: the partial file stays hidden" test -f "$WORK/dest/.huge.bin.vexafs-$pid.part"
+      check "after kill -9: nothing under the final name" test ! -e "$WORK/dest/huge.bin"
       tool extract "$WORK/src" "$WORK/dest"
       check "the next run: exit status $RC, expected 0" test "$RC" -eq 0
       check "the next run names it" has_line "$WORK/err" "vexafs: note: $WORK/dest/.huge.bin.vexafs-$pid.part: a partial file"

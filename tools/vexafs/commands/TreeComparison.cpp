@@ -366,8 +366,9 @@ void TreeComparison::CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFi
     // A short chunk is the end: ReadFull has seen the plug-in's end-of-file read.
     if (static_cast<size_t>(got) < pluginBuffer.size() || (m_sink == nullptr && (differs || !diskOpen))) break;
   }
+  // The manifest holds only sums of content the disk held.
   const bool changed = ChangedWhileRead(file, before, path);
-  if (m_sink != nullptr) m_sink->End(!changed);
+  if (m_sink != nullptr) m_sink->End(!changed && !differs);
 }
 
 }  // namespace vexa::host

@@ -14,7 +14,7 @@
 // the handles of both sides are opened on the walking thread. A file whose stamp on disk
 // (size, modification and change time) differs after its comparison from before it is
 // reported as changed while read, and gets no line in the manifest: both sides may have read
-// content the disk never held at once.
+// content the disk never held at once. Neither does a file whose content differs.
 
 #include <memory>
 #include <mutex>
