@@ -110,10 +110,5 @@ std::string TemporaryName(const std::string& finalName, unsigned long processId)
 // them), whatever the process.
 bool IsTemporaryName(std::string_view name);
 
-// The length of the leading part of data (count bytes) made of whole blocks of zeros, and of
-// the part after it up to the next such block: how a file with holes is written.
-constexpr size_t kHoleBlock = 4096;
-size_t ZeroBlocks(const char* data, size_t count);
-size_t DataBlocks(const char* data, size_t count);
 
 }  // namespace vexa::host

@@ -1,5 +1,4 @@
 #include <atomic>
-#include <cstring>
 #include "tools/vexafs/disk/Destination.h"
 
 namespace vexa::host {
@@ -10,9 +9,6 @@ constexpr std::string_view kMark = ".vexafs-";
 constexpr std::string_view kEnd = ".part";
 std::atomic<unsigned long> g_serial{0};
 
-bool IsBlockOfZeros(const char* block) {
-  return block[0] == 0 && std::memcmp(block, block + 1, kHoleBlock - 1) == 0;
-}
 }  // namespace
 
 std::string TemporaryName(const std::string& finalName, unsigned long processId) {
@@ -34,19 +30,6 @@ bool IsTemporaryName(std::string_view name) {
   };
   if (dash == std::string_view::npos) return digits(number);
   return mark == 0 && digits(number.substr(0, dash)) && digits(number.substr(dash + 1));
-}
-
-size_t ZeroBlocks(const char* data, size_t count) {
-  size_t at = 0;
-  while (count - at >= kHoleBlock && IsBlockOfZeros(data + at)) at += kHoleBlock;
-  return at;
-}
-
-size_t DataBlocks(const char* data, size_t count) {
-  size_t at = 0;
-  while (at < count && (count - at < kHoleBlock || !IsBlockOfZeros(data + at)))
-    at += count - at < kHoleBlock ? count - at : kHoleBlock;
-  return at;
 }
 
 }  // namespace vexa::host

@@ -2,6 +2,7 @@
 // it with O_NOFOLLOW / AT_SYMLINK_NOFOLLOW, so that a link inside the destination is never
 // followed.
 #include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/Holes.h"
 #include "tools/vexafs/disk/posix/SystemError.h"
 #include "tools/vexafs/disk/posix/LongPath.h"
 #include "tools/vexafs/disk/Temporaries.h"

@@ -3,6 +3,7 @@
 // and every object opened or created there is checked for the path it really has: a link
 // or junction inside the destination is refused, never followed.
 #include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/Holes.h"
 
 #include <algorithm>
 
