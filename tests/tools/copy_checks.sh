@@ -61,6 +61,23 @@ living)
   done
   finish "extract: a file changed while read, or delivered short or long, is reported and not left under its name"
 
+  # cat cannot take back what it wrote: it says so after the content (cat itself says nothing).
+  rows=(
+    "live|changed while read; what was written may be part old, part new"
+    "short|the plug-in delivered 3145727 of 3145728 bytes"
+    "long|the plug-in delivered 3145728 of 3145727 bytes"
+  )
+  for row in "${rows[@]}"; do
+    IFS='|' read -r fault message <<<"$row"
+    rm -rf "$WORK/src"
+    mkdir -p "$WORK/src"
+    make_big "$WORK/src/f.bin"
+    VEXAFS_REFERENCE_FAULTS="$fault=f.bin" reference cat "$(sys_path "$WORK/src")" f.bin
+    check "cat, $fault: exit status $RC, expected 1" test "$RC" -eq 1
+    check "cat, $fault: the message" has_line "$WORK/err" "f.bin: $message"
+  done
+  finish "cat: a file changed while read, or delivered short or long, is reported after its content"
+
   # validate --sha256 of a file written at its start and its end while it is read: reported,
   # and the manifest holds no sum of content the disk never held (sha256sum -c accepts it).
   for fault in live cut; do
