@@ -11,11 +11,8 @@ namespace vexa::host {
 namespace {
 
 // A copy of at least this size is synced by itself before its rename: beside its writing the
-// sync costs little. Smaller ones are synced a batch at a time: on 5,000 files of up to 4 KiB,
-// one fsync each made the extract 6 to 10 times as long, a sync per thousand about 1.5 times.
+// sync costs little. Smaller ones are synced a batch at a time.
 constexpr uint64_t kSyncAlone = kChunkSize;
-constexpr size_t kBatchFiles = 1000;
-constexpr uint64_t kBatchBytes = 64 * kChunkSize;
 
 std::string Delivered(uint64_t delivered, uint64_t listed) {
   return "the plug-in delivered " + std::to_string(delivered) + " of " + std::to_string(listed) + " bytes";
@@ -24,7 +21,11 @@ std::string Delivered(uint64_t delivered, uint64_t listed) {
 }  // namespace
 
 CopyLanes::CopyLanes(Progress& progress, size_t lanes)
-    : m_progress(progress), m_buffers(lanes), m_lanes(lanes, [this](Job& job, size_t lane) { Run(job, lane); }) {}
+    : m_progress(progress),
+      m_buffers(lanes),
+      m_renames([this](const SyncedRenames::Closed& closed) { m_progress.FileWritten(closed.shown, closed.size); },
+                [this](const std::string& message) { Fail(message); }),
+      m_lanes(lanes, [this](Job& job, size_t lane) { Run(job, lane); }) {}
 
 CopyLanes::~CopyLanes() { Finish(); }
 
@@ -35,52 +36,15 @@ void CopyLanes::Copy(Source source, const os::DestinationFolder& folder, std::st
 
 bool CopyLanes::Finish() {
   m_lanes.Finish();
-  std::vector<Closed> batch;
-  {
-    std::lock_guard<std::mutex> lock(m_batchMutex);
-    batch.swap(m_batch);
-    m_batchBytes = 0;
-  }
-  if (!batch.empty()) Place(std::move(batch));
+  m_renames.Finish(!Interrupted());
   std::lock_guard<std::mutex> lock(m_mutex);
   return !m_failed;
 }
 
-void CopyLanes::Gather(Closed closed) {
-  std::vector<Closed> full;
-  {
-    std::lock_guard<std::mutex> lock(m_batchMutex);
-    m_batchBytes += closed.size;
-    m_batch.push_back(std::move(closed));
-    if (m_batch.size() < kBatchFiles && m_batchBytes < kBatchBytes) return;
-    full.swap(m_batch);
-    m_batchBytes = 0;
-  }
-  Place(std::move(full));
-}
-
-void CopyLanes::Place(std::vector<Closed> batch) {
-  if (Interrupted()) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_removedPartial = true;  // by the files' destructors
-    return;
-  }
-  std::string error;
-  if (!batch.front().file->folder().SyncFileSystem(error)) {
-    for (Closed& closed : batch) Fail(Shown(closed.shown) + ": not written through to the disk: " + error);
-    return;
-  }
-  for (Closed& closed : batch) {
-    if (closed.file->Rename(error))
-      m_progress.FileWritten(closed.shown, closed.size);
-    else
-      Fail(error);
-  }
-}
-
 bool CopyLanes::removedPartial() {
+  const bool dropped = m_renames.dropped();
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_removedPartial;
+  return m_removedPartial || dropped;
 }
 
 void CopyLanes::Fail(const std::string& message) {
@@ -145,7 +109,7 @@ void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
   if (alone)
     m_progress.FileWritten(job.shown, delivered);
   else
-    Gather(Closed{std::move(file), job.shown, delivered, std::move(job.folderTime)});
+    m_renames.Add(SyncedRenames::Closed{std::move(file), job.shown, delivered, std::move(job.folderTime)});
 }
 
 }  // namespace vexa::host

@@ -8,11 +8,8 @@
 // disk kept its stamp (size, modification and change time) from before it was opened to after
 // its last byte was read, and the plug-in delivered exactly the size it listed; otherwise it
 // is reported and removed, as tar reports a file changed as it was read.
-// Every copy is on the disk before it takes its name: a large one is synced by itself; small
-// ones, whose syncs one by one would cost several times the copy, are closed and gathered, and
-// one sync of the destination's file system puts a whole batch on the disk before the batch is
-// renamed into place (natively; the Windows build has no such sync and flushes large copies
-// only).
+// Every copy is on the disk before it takes its name: a large one is synced by itself, small
+// ones a batch at a time (SyncedRenames.h).
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +18,7 @@
 #include <string>
 #include <vector>
 #include "tools/vexafs/commands/Lanes.h"
+#include "tools/vexafs/commands/SyncedRenames.h"
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/disk/FileContent.h"
 #include "tools/vexafs/host/OwnedObjects.h"
@@ -67,20 +65,8 @@ class CopyLanes {
     std::shared_ptr<const void> folderTime;
   };
 
-  // A small copy, closed, waiting for the sync of its batch.
-  struct Closed {
-    std::unique_ptr<os::OutputFile> file;  // removes its temporary unless renamed
-    std::string shown;
-    uint64_t size;
-    std::shared_ptr<const void> folderTime;  // held until the file is in place
-  };
-
   void Run(Job& job, size_t lane);
   void CopyOne(Job& job, ChunkBuffer& buffer);
-  // Adds a closed copy to the batch, and places the batch when it is full.
-  void Gather(Closed closed);
-  // Syncs the file system and renames each copy of the batch into place.
-  void Place(std::vector<Closed> batch);
   // Reports the file as not copied.
   void Fail(const std::string& message);
 
@@ -89,9 +75,7 @@ class CopyLanes {
   bool m_failed = false;
   bool m_removedPartial = false;
   std::vector<ChunkBuffer> m_buffers;  // [lane]
-  std::mutex m_batchMutex;  // guards m_batch and m_batchBytes
-  std::vector<Closed> m_batch;
-  uint64_t m_batchBytes = 0;
+  SyncedRenames m_renames;  // small copies, placed a batch at a time
   Lanes<Job> m_lanes;                  // last: its threads stop before the rest goes
 };
 
