@@ -5,7 +5,7 @@
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/disk/Holes.h"
 
-namespace vexa::host {
+namespace vexafs::os {
 namespace {
 
 TEST(TemporaryNames, AreHiddenAndToldFromOtherNames) {
@@ -66,4 +66,4 @@ TEST(Holes, OnlyWholeBlocksOfZerosAreSkipped) {
 }
 
 }  // namespace
-}  // namespace vexa::host
+}  // namespace vexafs::os

@@ -3,16 +3,16 @@
 // delivered short or long of its listed size, is reported after it (status 1), as extract
 // reports it.
 #include "tools/vexafs/commands/CommandSupport.h"
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/output/StandardStreams.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 int RunCat(const CommonOptions& options, const std::string& folder, const std::string& path) {
-  HostSession session;
-  FoundEntry target;
+  host::HostSession session;
+  host::FoundEntry target;
   if (!OpenEntry(options, folder, path, session, target)) return 1;
   if (target.info.isFolder) {
     PrintError(folder + ": " + path + ": is a folder");
@@ -21,23 +21,23 @@ int RunCat(const CommonOptions& options, const std::string& folder, const std::s
   const std::string diskPath = os::Join(os::AbsolutePath(folder), target.info.path);
   const std::optional<os::FileStamp> before = os::StampOf(diskPath);
   FSStatus status = StatusOk;
-  OwnedHandle handle = OpenThroughPlugin(target.entry, status);
+  host::OwnedHandle handle = host::OpenThroughPlugin(target.entry, status);
   if (!handle) {
-    PrintError(folder + ": " + path + ": cannot open through the plug-in: " + DescribeStatus(status));
+    PrintError(folder + ": " + path + ": cannot open through the plug-in: " + host::DescribeStatus(status));
     return 1;
   }
-  ChunkBuffer buffer;
+  host::ChunkBuffer buffer;
   uint64_t delivered = 0;
   for (;;) {
-    const int64_t n = ReadFull(handle.get(), buffer.data(), buffer.size(), status);
+    const int64_t n = host::ReadFull(handle.get(), buffer.data(), buffer.size(), status);
     if (n < 0) {
-      PrintError(folder + ": " + path + ": read through the plug-in failed: " + DescribeStatus(status));
+      PrintError(folder + ": " + path + ": read through the plug-in failed: " + host::DescribeStatus(status));
       return 1;
     }
     if (n == 0) break;
     delivered += static_cast<uint64_t>(n);
     // A write that fails stops the copy; the failure is reported once the command ends.
-    if (!Write(Stream::Output, std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n))))
+    if (!output::Write(output::Stream::Output, std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n))))
       return 1;
   }
   const std::optional<os::FileStamp> after = before ? os::StampOf(diskPath) : std::nullopt;
@@ -53,4 +53,4 @@ int RunCat(const CommonOptions& options, const std::string& folder, const std::s
   return 0;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

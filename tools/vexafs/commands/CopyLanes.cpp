@@ -1,18 +1,18 @@
 #include "tools/vexafs/commands/CopyLanes.h"
 
 #include "tools/vexafs/commands/CommandSupport.h"
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 namespace {
 
 // A copy of at least this size is synced by itself before its rename: beside its writing the
 // sync costs little. Smaller ones are synced a batch at a time.
-constexpr uint64_t kSyncAlone = kChunkSize;
+constexpr uint64_t kSyncAlone = host::kChunkSize;
 
 std::string Delivered(uint64_t delivered, uint64_t listed) {
   return "the plug-in delivered " + std::to_string(delivered) + " of " + std::to_string(listed) + " bytes";
@@ -20,7 +20,7 @@ std::string Delivered(uint64_t delivered, uint64_t listed) {
 
 }  // namespace
 
-CopyLanes::CopyLanes(Progress& progress, size_t lanes)
+CopyLanes::CopyLanes(output::Progress& progress, size_t lanes)
     : m_progress(progress),
       m_buffers(lanes),
       m_renames([this](const SyncedRenames::Closed& closed) { m_progress.FileWritten(closed.shown, closed.size); },
@@ -58,7 +58,7 @@ void CopyLanes::Run(Job& job, size_t lane) {
   if (!Interrupted()) CopyOne(job, m_buffers[lane]);
 }
 
-void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
+void CopyLanes::CopyOne(Job& job, host::ChunkBuffer& buffer) {
   auto file = std::make_unique<os::OutputFile>();
   os::OutputFile& output = *file;
   std::string error;
@@ -76,9 +76,9 @@ void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
       return;
     }
     FSStatus status = StatusOk;
-    const int64_t n = ReadFull(job.source.handle.get(), buffer.data(), buffer.size(), status);
+    const int64_t n = host::ReadFull(job.source.handle.get(), buffer.data(), buffer.size(), status);
     if (n < 0) {
-      Fail(Shown(job.shown) + ": read through the plug-in failed: " + DescribeStatus(status));
+      Fail(output::Shown(job.shown) + ": read through the plug-in failed: " + host::DescribeStatus(status));
       return;
     }
     if (n > 0 && !output.Write(buffer.data(), static_cast<size_t>(n), error)) {
@@ -93,12 +93,12 @@ void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
   const std::optional<os::FileStamp> after = before ? os::StampOf(job.source.diskPath) : std::nullopt;
   const uint64_t listed = job.source.listedSize;
   if (before && (!after || !os::SameContentStamp(*before, *after))) {
-    Fail(Shown(job.shown) + ": changed while read" + (delivered != listed ? " (" + Delivered(delivered, listed) + ")" : "") +
+    Fail(output::Shown(job.shown) + ": changed while read" + (delivered != listed ? " (" + Delivered(delivered, listed) + ")" : "") +
          "; not copied");
     return;
   }
   if (delivered != listed) {
-    Fail(Shown(job.shown) + ": " + Delivered(delivered, listed) + "; not copied");
+    Fail(output::Shown(job.shown) + ": " + Delivered(delivered, listed) + "; not copied");
     return;
   }
   const bool alone = delivered >= kSyncAlone;
@@ -112,4 +112,4 @@ void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
     m_renames.Add(SyncedRenames::Closed{std::move(file), job.shown, delivered, std::move(job.folderTime)});
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -20,15 +20,15 @@
 #include "tools/vexafs/commands/Lanes.h"
 #include "tools/vexafs/commands/SyncedRenames.h"
 #include "tools/vexafs/disk/Destination.h"
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/host/OwnedObjects.h"
 #include "tools/vexafs/output/Progress.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 class CopyLanes {
  public:
-  CopyLanes(Progress& progress, size_t lanes);
+  CopyLanes(output::Progress& progress, size_t lanes);
   ~CopyLanes();
   CopyLanes(const CopyLanes&) = delete;
   CopyLanes& operator=(const CopyLanes&) = delete;
@@ -36,7 +36,7 @@ class CopyLanes {
   // Where a copied file comes from: the plug-in's handle, the size it listed, and the file on
   // disk with its stamp from before the handle was opened (none when it could not be read).
   struct Source {
-    OwnedHandle handle;
+    host::OwnedHandle handle;
     uint64_t listedSize = 0;
     std::string diskPath;
     std::optional<os::FileStamp> before;
@@ -66,17 +66,17 @@ class CopyLanes {
   };
 
   void Run(Job& job, size_t lane);
-  void CopyOne(Job& job, ChunkBuffer& buffer);
+  void CopyOne(Job& job, host::ChunkBuffer& buffer);
   // Reports the file as not copied.
   void Fail(const std::string& message);
 
-  Progress& m_progress;
+  output::Progress& m_progress;
   std::mutex m_mutex;  // guards m_failed and m_removedPartial
   bool m_failed = false;
   bool m_removedPartial = false;
-  std::vector<ChunkBuffer> m_buffers;  // [lane]
+  std::vector<host::ChunkBuffer> m_buffers;  // [lane]
   SyncedRenames m_renames;  // small copies, placed a batch at a time
   Lanes<Job> m_lanes;                  // last: its threads stop before the rest goes
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

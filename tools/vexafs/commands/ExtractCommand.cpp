@@ -14,20 +14,20 @@
 #include "tools/vexafs/commands/CopyLanes.h"
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/disk/Destination.h"
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/disk/FolderIdentity.h"
 #include "tools/vexafs/disk/LostLinks.h"
-#include "tools/vexafs/host/FolderCycles.h"
-#include "tools/vexafs/host/PreEpochStamps.h"
+#include "tools/vexafs/commands/FolderCycles.h"
+#include "tools/vexafs/commands/PreEpochStamps.h"
 #include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/disk/NameSafety.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/disk/SystemNames.h"
-#include "tools/vexafs/host/UnlistedFolders.h"
+#include "tools/vexafs/commands/UnlistedFolders.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 namespace {
 
@@ -73,7 +73,7 @@ class CaseClashes {
 
 class Extractor {
  public:
-  Extractor(CopyLanes& lanes, Progress& progress, const std::string& diskRoot)
+  Extractor(CopyLanes& lanes, output::Progress& progress, const std::string& diskRoot)
       : m_lanes(lanes), m_progress(progress), m_diskRoot(diskRoot), m_cuts(diskRoot), m_preEpoch(diskRoot) {}
 
   // Copies folder's children (depth 1 for the root's) into target, whose time becomes
@@ -115,12 +115,12 @@ class Extractor {
   std::optional<int64_t> Modified(IVexaFileSystemEntry* entry) {
     FSDateTime time = {};
     const FSStatus status = entry->GetModificationTime(&time);
-    m_preEpoch.Check(EntryTime{status, time}, m_path);
+    m_preEpoch.Check(host::EntryTime{status, time}, m_path);
     int64_t seconds = 0;
     if (status != StatusOk)
-      Fail(Shown(m_path) + ": no modification time from the plug-in: " + DescribeStatus(status));
-    else if (!ToUnixSeconds(time, seconds))
-      Fail(Shown(m_path) + ": modification time " + FormatTime(time) + " cannot be represented");
+      Fail(output::Shown(m_path) + ": no modification time from the plug-in: " + host::DescribeStatus(status));
+    else if (!output::ToUnixSeconds(time, seconds))
+      Fail(output::Shown(m_path) + ": modification time " + output::FormatTime(time) + " cannot be represented");
     else
       return seconds;
     return std::nullopt;
@@ -143,7 +143,7 @@ class Extractor {
   // A leftover is not removed: nothing shows that no other run is writing it now.
   void NameLeftovers(const os::DestinationFolder& target) {
     for (const std::string& name : target.Leftovers())
-      PrintError("note: " + os::Join(target.path(), Shown(name)) +
+      PrintError("note: " + os::Join(target.path(), output::Shown(name)) +
                  ": a partial file an earlier extract left (it was ended before it finished); "
                  "remove it once no extract writes there");
   }
@@ -153,7 +153,7 @@ class Extractor {
   void RefuseLostLinks(size_t parentLength) {
     const std::string folder = m_path.substr(0, parentLength);
     os::ForEachLostLink(os::Join(m_diskRoot, folder), [&](const std::string& name, bool loop) {
-      NotCopied(Shown(folder.empty() ? name : folder + "/" + name) +
+      NotCopied(output::Shown(folder.empty() ? name : folder + "/" + name) +
                 (loop ? ": a link in a loop of links" : ": a link that leads nowhere") + "; not copied");
     });
   }
@@ -165,8 +165,8 @@ class Extractor {
     if (RefuseUnsafe(child, parentLength, nameStart)) return true;
     const std::string name = m_path.substr(nameStart);
     if (const std::string* held = clashes.Take(name)) {
-      NotCopied(Shown(m_path) + ": not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : "") +
-           ": the destination already holds " + Shown(*held) +
+      NotCopied(output::Shown(m_path) + ": not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : "") +
+           ": the destination already holds " + output::Shown(*held) +
            ", and this file system does not tell the two names apart");
       return true;
     }
@@ -186,11 +186,11 @@ class Extractor {
 
   // A name that would lead out of its folder is refused with everything below it.
   bool RefuseUnsafe(IVexaFileSystemEntry* child, size_t parentLength, size_t nameStart) {
-    const char* reason = UnsafeNameReason(child->GetName());
+    const char* reason = os::UnsafeNameReason(child->GetName());
     if (reason == nullptr) return false;
     const std::string folder = m_path.substr(0, parentLength);
-    NotCopied("unsafe name \"" + Shown(std::string_view(m_path).substr(nameStart)) + "\" in " +
-         (folder.empty() ? std::string("the root") : "\"" + Shown(folder) + "\"") + " (" + reason +
+    NotCopied("unsafe name \"" + output::Shown(std::string_view(m_path).substr(nameStart)) + "\" in " +
+         (folder.empty() ? std::string("the root") : "\"" + output::Shown(folder) + "\"") + " (" + reason +
          "): not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : ""));
     return true;
   }
@@ -203,19 +203,19 @@ class Extractor {
     source.before = os::StampOf(source.diskPath);
     source.listedSize = entry->GetSize();
     FSStatus status = StatusOk;
-    source.handle = OpenThroughPlugin(entry, status);
+    source.handle = host::OpenThroughPlugin(entry, status);
     if (!source.handle) {
       // The plug-in's status says little; the disk can tell what the entry is.
       const std::string special = os::SpecialKindName(source.diskPath);
-      NotCopied(Shown(m_path) + ": " +
-                (special.empty() ? "cannot open through the plug-in: " + DescribeStatus(status) : special + ": not copied"));
+      NotCopied(output::Shown(m_path) + ": " +
+                (special.empty() ? "cannot open through the plug-in: " + host::DescribeStatus(status) : special + ": not copied"));
       return;
     }
     m_lanes.Copy(std::move(source), target, name, m_path, modified, folder);
   }
 
   CopyLanes& m_lanes;
-  Progress& m_progress;
+  output::Progress& m_progress;
   std::string m_diskRoot;
   CutFolderNotes m_cuts;
   PreEpochStamps m_preEpoch;
@@ -247,7 +247,7 @@ bool RefuseOverlap(const std::string& folder, const std::string& destination) {
 
 int RunExtract(const CommonOptions& options, const std::string& folder, const std::string& destination) {
   if (RefuseOverlap(folder, destination)) return kUsageStatus;
-  HostSession session;
+  host::HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   std::string error;
   os::DestinationFolder target;
@@ -257,7 +257,7 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   }
 
   const StopsWhenInterrupted stops;
-  Progress progress("extracted", os::StandardStreamIsTerminal(2));
+  output::Progress progress("extracted", os::StandardStreamIsTerminal(2));
   CopyLanes lanes(progress, kContentLanes);
   Extractor extractor(lanes, progress, os::AbsolutePath(folder));
   const bool walked = extractor.CopyFolder(session.root(), target, extractor.Modified(session.root()));
@@ -274,4 +274,4 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   return extractor.failed() || !written || !synced ? 1 : 0;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -2,10 +2,10 @@
 
 #include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/commands/Lanes.h"
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/output/EscapedText.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 // sync per batch costs about as much as the copy into a new folder, and less than twice it
 // over 30,000 existing files (where cp -r takes longer still).
 constexpr size_t kBatchFiles = 1000;
-constexpr uint64_t kBatchBytes = 64 * kChunkSize;
+constexpr uint64_t kBatchBytes = 64 * host::kChunkSize;
 constexpr size_t kRenameThreads = kContentLanes;
 
 }  // namespace
@@ -80,7 +80,7 @@ void SyncedRenames::Place(std::vector<Closed>& batch) {
   }
   std::string error;
   if (!batch.front().file->folder().SyncFileSystem(error)) {
-    for (const Closed& closed : batch) m_failed(Shown(closed.shown) + ": not written through to the disk: " + error);
+    for (const Closed& closed : batch) m_failed(output::Shown(closed.shown) + ": not written through to the disk: " + error);
     return;
   }
   // A rename over an existing file costs the removal of that file: the renames of a batch are
@@ -100,4 +100,4 @@ void SyncedRenames::Place(std::vector<Closed>& batch) {
   for (std::thread& helper : helpers) helper.join();
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -16,7 +16,7 @@
 #include <vector>
 #include "tools/vexafs/disk/Destination.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 class SyncedRenames {
  public:
@@ -56,4 +56,4 @@ class SyncedRenames {
   std::thread m_thread;  // last: started once the rest is made
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

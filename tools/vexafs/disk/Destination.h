@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 class DestinationFolder {
  public:
@@ -98,9 +98,9 @@ class OutputFile {
   bool m_endsInHole = false;  // the last bytes were skipped: the length is set at Commit
 };
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os
 
-namespace vexa::host {
+namespace vexafs::os {
 
 // The temporary name of a file being written as finalName by process processId: hidden (a
 // leading dot), the final name with a suffix, or a short name of its own where that would
@@ -111,4 +111,4 @@ std::string TemporaryName(const std::string& finalName, unsigned long processId)
 bool IsTemporaryName(std::string_view name);
 
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vexa::host {
+namespace vexafs::os {
 
 namespace {
 
@@ -25,4 +25,4 @@ size_t DataBlocks(const char* data, size_t count) {
   return at;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

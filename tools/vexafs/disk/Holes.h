@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace vexa::host {
+namespace vexafs::os {
 
 constexpr size_t kHoleBlock = 4096;
 
@@ -13,4 +13,4 @@ size_t ZeroBlocks(const char* data, size_t count);
 // The length of the leading part of data up to its first whole block of zeros.
 size_t DataBlocks(const char* data, size_t count);
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

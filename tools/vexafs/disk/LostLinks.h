@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 // Calls visit with the name of each such link in the folder at path, and whether it is in a
 // loop of links; a folder that cannot be listed has none (its listing reports it).
 void ForEachLostLink(const std::string& path, const std::function<void(const std::string& name, bool loop)>& visit);
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -1,7 +1,7 @@
 #include <atomic>
 #include "tools/vexafs/disk/Destination.h"
 
-namespace vexa::host {
+namespace vexafs::os {
 
 namespace {
 constexpr size_t kNameLimit = 255;
@@ -32,4 +32,4 @@ bool IsTemporaryName(std::string_view name) {
   return mark == 0 && digits(number.substr(0, dash)) && digits(number.substr(dash + 1));
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

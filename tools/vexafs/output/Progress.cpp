@@ -6,7 +6,7 @@
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/output/StandardStreams.h"
 
-namespace vexa::host {
+namespace vexafs::output {
 
 namespace {
 
@@ -151,4 +151,4 @@ void WriteMessageLine(std::string_view line) {
   if (redraw) progress->Draw(true);
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

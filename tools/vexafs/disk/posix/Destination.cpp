@@ -17,7 +17,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 struct DestinationFolder::Handle {
   explicit Handle(int fd) : fd(fd) {}
@@ -263,4 +263,4 @@ bool OutputFile::Rename(std::string& error) {
   return true;
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include "tools/vexafs/disk/posix/LongPath.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 void ForEachLostLink(const std::string& path, const std::function<void(const std::string& name, bool loop)>& visit) {
   const NearPath near(path);
@@ -28,4 +28,4 @@ void ForEachLostLink(const std::string& path, const std::function<void(const std
   closedir(folder);
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

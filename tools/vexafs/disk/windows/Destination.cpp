@@ -13,7 +13,7 @@
 
 #include <winioctl.h>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 struct DestinationFolder::Handle {
   std::wstring verbatim;  // the folder's real path, \\?\ form
@@ -364,4 +364,4 @@ bool OutputFile::Rename(std::string& error) {
   return true;
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

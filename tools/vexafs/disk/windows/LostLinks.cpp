@@ -1,7 +1,7 @@
 #include "tools/vexafs/disk/LostLinks.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 void ForEachLostLink(const std::string&, const std::function<void(const std::string&, bool)>&) {}
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os
