@@ -66,11 +66,13 @@ class OutputFile {
   // a link there is followed; a device, FIFO or console there is written in place.
   bool Create(const std::string& finalPath, std::string& error);
   bool Write(const void* data, size_t count, std::string& error);
+  // Written in place into the file standard output writes to.
+  bool IsStandardOutput() const;
   // From now on, blocks of zeros that Write is given are left as holes in the file (as
   // cp --sparse=auto does for a source with holes); a file written in place is not changed.
   void KeepHoles();
   // Sets the modification time (seconds since 1970 UTC) when given, writes the content
-  // through to the disk when sync is set, closes and renames into place.
+  // through to the disk, closes and renames into place.
   bool Commit(std::optional<int64_t> modified, std::string& error) {
     return Close(modified, true, error) && Rename(error);
   }
