@@ -134,7 +134,7 @@ bool ImageOutput::Commit(std::string& error) {
   // On the disk before it takes the final name: after a crash the name holds the whole image
   // or the earlier file.
   if (fsync(m_fd) != 0) {
-    error = Reason(m_temporary);
+    error = Reason(m_shown);
     return false;
   }
   const int fd = m_fd;
