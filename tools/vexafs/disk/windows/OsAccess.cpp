@@ -3,7 +3,6 @@
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
 #include <windows.h>
-#include <shellapi.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -218,13 +217,41 @@ int64_t InputFile::Read(void* buffer, size_t count, std::string& error) {
   return -1;
 }
 
-std::vector<std::string> Arguments(int argc, char** argv) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+}  // namespace
+
+// The command line split as cmd users write it. The C runtime's rules take a backslash before
+// a quote as an escaped quote, so "C:\My Folder\" would become C:\My Folder" and swallow the
+// next argument; no argument of this tool can hold a quote (no Windows path can), so every
+// quote only groups, and every backslash is itself.
+std::vector<std::string> Arguments(int, char**) {
+  const wchar_t* line = GetCommandLineW();
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(Narrow(wide[i]));
-  LocalFree(wide);
+  // The program's name: up to the closing quote, or to the first blank.
+  std::wstring argument;
+  if (*line == L'"') {
+    for (++line; *line != 0 && *line != L'"'; ++line) argument += *line;
+    if (*line == L'"') ++line;
+  } else {
+    for (; *line != 0 && !IsBlank(*line); ++line) argument += *line;
+  }
+  arguments.push_back(Narrow(argument.c_str()));
+  for (;;) {
+    while (IsBlank(*line)) ++line;
+    if (*line == 0) break;
+    argument.clear();
+    bool quoted = false;
+    for (; *line != 0 && (quoted || !IsBlank(*line)); ++line) {
+      if (*line == L'"')
+        quoted = !quoted;
+      else
+        argument += *line;
+    }
+    arguments.push_back(Narrow(argument.c_str()));
+  }
   return arguments;
 }
 
