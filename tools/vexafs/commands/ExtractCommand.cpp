@@ -142,6 +142,8 @@ class Extractor {
            ", and this file system does not tell the two names apart");
       return true;
     }
+    const std::string note = os::HardToOpenNote(name, os::Join(target.path(), name));
+    if (!note.empty()) PrintError("note: " + Shown(m_path) + ": " + note);
     if (child->IsFolder() == 0) {
       CopyFile(child, target, name, time);
       return true;
@@ -173,10 +175,17 @@ class Extractor {
     FSStatus status = StatusOk;
     OwnedHandle handle = OpenThroughPlugin(entry, status);
     if (!handle) {
-      // The plug-in's status says little; the disk can tell what the entry is.
-      const std::string special = os::SpecialKindName(os::Join(m_diskRoot, m_path));
-      Fail(Shown(m_path) + ": " +
-           (special.empty() ? "cannot open through the plug-in: " + DescribeStatus(status) : special + ": not copied"));
+      // The plug-in's status says little; the disk can tell what the entry is, or why it
+      // will not open (a file another program holds without sharing).
+      const std::string diskPath = os::Join(m_diskRoot, m_path);
+      const std::string special = os::SpecialKindName(diskPath);
+      if (!special.empty()) {
+        Fail(Shown(m_path) + ": " + special + ": not copied");
+        return;
+      }
+      const std::string problem = os::OpenProblem(diskPath);
+      Fail(Shown(m_path) + ": cannot open through the plug-in: " + (problem.empty() ? DescribeStatus(status) : problem) +
+           ": not copied");
       return;
     }
     m_lanes.Copy(std::move(handle), target, name, m_path, modified, folder);

@@ -11,6 +11,8 @@ namespace vexa::host::os {
 
 const char* const kDriveOrStreamMarks = "";
 
+std::string HardToOpenNote(const std::string&, const std::string&) { return std::string(); }
+
 void AppendDiskName(std::string& out, const wchar16* pluginName) {
   if (pluginName == nullptr) return;
   size_t length = 0;

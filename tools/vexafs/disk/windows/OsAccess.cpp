@@ -198,16 +198,38 @@ InputFile::~InputFile() {
   if (m_handle != -1) CloseHandle(AsHandle(m_handle));
 }
 
+namespace {
+
+HANDLE OpenForReading(const std::string& path) {
+  return CreateFileW(EntryPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// The reason an open failed with code: the system's message, after what it means to the user
+// where the system's own words do not say (a file another program holds without sharing).
+std::string OpenFailure(DWORD code) {
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+    return "the file is being used by another program (" + SystemMessage(code) + ")";
+  return SystemMessage(code);
+}
+
+}  // namespace
+
 bool InputFile::Open(const std::string& path, std::string& error) {
-  HANDLE file = CreateFileW(EntryPath(path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE file = OpenForReading(path);
   if (file == INVALID_HANDLE_VALUE) {
-    error = Reason(path);
+    error = path + ": " + OpenFailure(GetLastError());
     return false;
   }
   m_handle = reinterpret_cast<intptr_t>(file);
   return true;
+}
+
+std::string OpenProblem(const std::string& path) {
+  HANDLE file = OpenForReading(path);
+  if (file == INVALID_HANDLE_VALUE) return OpenFailure(GetLastError());
+  CloseHandle(file);
+  return std::string();
 }
 
 int64_t InputFile::Read(void* buffer, size_t count, std::string& error) {
