@@ -1,6 +1,6 @@
 #include "tools/vexafs/host/TreeWalk.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 void TreeWalk::Enter(IVexaFileSystemEntry* folder, size_t depth,
                      const std::function<void(std::string_view, size_t)>& empty) {
@@ -38,4 +38,4 @@ void TreeWalk::Walk(IVexaFileSystemEntry* root, const std::function<void(const W
   }
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::host
