@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A chain of folders thousands deep, walked by tree, validate and extract: every entry is
-# reached and copied, and no walk runs out of stack. Natively the tool runs with a stack of
+# A chain of folders thousands deep, walked by tree, validate, extract and image: every entry
+# is reached and copied, and no walk runs out of stack. Natively the tool runs with a stack of
 # 256 KiB, which a walk that recursed would overflow at about 1,600 levels. Under Wine, whose
 # paths end at its host's 4,096 bytes (about 2,000 such levels, short of any stack's end) and
 # which resolves every name of a path on each call, the chain is 800 deep (paths past 1,600
@@ -15,9 +15,10 @@ WORK_NAME=vexafs-deep
 source "$(dirname "$0")/case_support.sh"
 
 # A bounded run: a walk that went wrong fails at the timeout instead of waiting for ever.
+# Natively on a stack of STACK KiB (default 256).
 vexafs() {
   if $UNDER_WINE; then timeout 600 "$RUNNER" "$TOOL" --plugin "$(sys_path "$PLUGIN")" "$@"
-  else (ulimit -s 256 && ulimit -n "$(ulimit -Hn)" && exec timeout 600 "$TOOL" --plugin "$PLUGIN" "$@"); fi
+  else (ulimit -s "${STACK:-256}" && ulimit -n "$(ulimit -Hn)" && exec timeout 600 "$TOOL" --plugin "$PLUGIN" "$@"); fi
 }
 
 # make_chain ROOT LEVELS: folders named d nested LEVELS deep with f.txt ("deep") at the
@@ -63,7 +64,21 @@ test_deep_chain() {
   check "extract: exit status 0 (got $rc): $(tail -c 300 "$WORK/err")" test $rc -eq 0
   check "extract: the deepest file whole" test "$(find "$dest" -name f.txt -execdir cat {} + 2>/dev/null)" = deep
   check "extract: every folder" test "$(find "$dest" -type d | wc -l)" -eq $((levels + 1))
-  finish "a chain of $levels folders: tree, validate and extract reach every entry"
+  # A DEST whose folders are all missing, as deep: made as `mkdir -p` makes it.
+  local made=$WORK/made/$(printf 'm/%.0s' $(seq $levels))
+  vexafs extract "$(sys_path "$src/$(deepest $levels | sed 's#/f\.txt$##')")" "$(sys_path "${made%/}")" >/dev/null 2>"$WORK/err"
+  rc=$?
+  check "extract into $levels missing folders: exit status 0 (got $rc): $(tail -c 300 "$WORK/err")" test $rc -eq 0
+  check "extract into $levels missing folders: the file whole, at the bottom" \
+    test "$(find "$WORK/made" -mindepth $((levels + 1)) -name f.txt -execdir cat {} + 2>/dev/null)" = deep
+  # The image writer's library recurses itself, about 270 bytes a level: natively image runs
+  # on 1 MiB, which the image's own walk, when it recursed, overflowed at this depth.
+  if ! $UNDER_WINE; then
+    STACK=1024 vexafs image "$src" "$WORK/deep.iso" >/dev/null 2>"$WORK/err"
+    rc=$?
+    check "image: exit status 0 (got $rc): $(grep -v 'Joliet path' "$WORK/err" | tail -c 300)" test $rc -eq 0
+  fi
+  finish "a chain of $levels folders: tree, validate, extract and image reach every entry, extract makes as many"
 }
 
 echo "# deep trees: $(basename "$TOOL") with $(basename "$PLUGIN")"
