@@ -3,7 +3,9 @@
 // as the plug-in lists it (holding the listings of the folders on the current path only),
 // refuses unsafe names, makes the folders (each relative to its open parent, following no
 // link) and opens each file through the plug-in; CopyLanes copy the files. A folder's time
-// is set once its last file is in place and the walk has left it.
+// is set once its last file is in place and the walk has left it. A link on disk that the
+// plug-in does not list (it leads nowhere) is named, as cp -rL names it, and a temporary file
+// an earlier run left in a destination folder that was there before is named too.
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/disk/FolderIdentity.h"
+#include "tools/vexafs/disk/LostLinks.h"
 #include "tools/vexafs/commands/FolderCycles.h"
 #include "tools/vexafs/commands/PreEpochStamps.h"
 #include "tools/vexafs/commands/Interruption.h"
@@ -70,8 +73,8 @@ class CaseClashes {
 
 class Extractor {
  public:
-  Extractor(CopyLanes& lanes, const std::string& diskRoot)
-      : m_lanes(lanes), m_diskRoot(diskRoot), m_cuts(diskRoot), m_preEpoch(diskRoot) {}
+  Extractor(CopyLanes& lanes, output::Progress& progress, const std::string& diskRoot)
+      : m_lanes(lanes), m_progress(progress), m_diskRoot(diskRoot), m_cuts(diskRoot), m_preEpoch(diskRoot) {}
 
   // Copies the tree below root into target, whose time becomes modified; false when
   // interrupted. The walk does not recurse: each folder on the current path is a frame that
@@ -131,6 +134,29 @@ class Extractor {
     PrintError(message);
     m_failed = true;
   }
+  // Fail for an entry that is not copied: it counts in the summary.
+  void NotCopied(const std::string& message) {
+    Fail(message);
+    m_progress.NotCopied();
+  }
+
+  // A leftover is not removed: nothing shows that no other run is writing it now.
+  void NameLeftovers(const os::DestinationFolder& target) {
+    for (const std::string& name : target.Leftovers())
+      PrintError("note: " + os::Join(target.path(), output::Shown(name)) +
+                 ": a partial file an earlier extract left (it was ended before it finished); "
+                 "remove it once no extract writes there");
+  }
+
+  // The links in the folder at m_path (its first parentLength bytes) that lead nowhere: the
+  // plug-in does not list them, and a copy without them is not the folder.
+  void RefuseLostLinks(size_t parentLength) {
+    const std::string folder = m_path.substr(0, parentLength);
+    os::ForEachLostLink(os::Join(m_diskRoot, folder), [&](const std::string& name, bool loop) {
+      NotCopied(output::Shown(folder.empty() ? name : folder + "/" + name) +
+                (loop ? ": a link in a loop of links" : ": a link that leads nowhere") + "; not copied");
+    });
+  }
 
   // One folder on the current path: the child of it being copied, into target.
   struct Frame {
@@ -149,6 +175,8 @@ class Extractor {
             std::optional<int64_t> modified) {
     const size_t depth = frames.size() + 1;  // of folder's children: 1 for the root's
     auto time = std::make_shared<FolderTime>(target, modified, m_failed);
+    if (target.existed()) NameLeftovers(target);
+    RefuseLostLinks(m_path.size());
     IVexaFileSystemEntry* child = nullptr;
     if (folder->GetFirstChild(&child) != StatusOk) return;
     if (child == nullptr) {
@@ -156,7 +184,8 @@ class Extractor {
       if (const std::optional<std::string> unlisted = UnlistedFolder(m_diskRoot, m_path)) Fail(*unlisted);
       return;
     }
-    frames.push_back(Frame{folder, child, target, std::move(time), CaseClashes(target.FoldsCase()), m_path.size(), false});
+    frames.push_back(
+        Frame{folder, child, target, std::move(time), CaseClashes(target.FoldsCase()), m_path.size(), false});
   }
 
   // Copies child (at m_path: its folder's path is the first parentLength bytes, its name
@@ -168,7 +197,7 @@ class Extractor {
     if (RefuseUnsafe(child, parentLength, nameStart)) return false;
     const std::string name = m_path.substr(nameStart);
     if (const std::string* held = clashes.Take(name)) {
-      Fail(output::Shown(m_path) + ": not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : "") +
+      NotCopied(output::Shown(m_path) + ": not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : "") +
            ": the destination already holds " + output::Shown(*held) +
            ", and this file system does not tell the two names apart");
       return false;
@@ -181,7 +210,7 @@ class Extractor {
     }
     std::string error;
     if (!target.OpenChild(name, true, made, error)) {
-      Fail(error);
+      NotCopied(error + "; not extracted, nor anything below it");
       return false;
     }
     m_cuts.Folder(depth, m_path, true);
@@ -193,7 +222,7 @@ class Extractor {
     const char* reason = os::UnsafeNameReason(child->GetName());
     if (reason == nullptr) return false;
     const std::string folder = m_path.substr(0, parentLength);
-    Fail("unsafe name \"" + output::Shown(std::string_view(m_path).substr(nameStart)) + "\" in " +
+    NotCopied("unsafe name \"" + output::Shown(std::string_view(m_path).substr(nameStart)) + "\" in " +
          (folder.empty() ? std::string("the root") : "\"" + output::Shown(folder) + "\"") + " (" + reason +
          "): not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : ""));
     return true;
@@ -202,26 +231,30 @@ class Extractor {
   void CopyFile(IVexaFileSystemEntry* entry, const os::DestinationFolder& target, const std::string& name,
                 const std::shared_ptr<FolderTime>& folder) {
     const std::optional<int64_t> modified = Modified(entry);
+    CopyLanes::Source source;
+    source.diskPath = os::Join(m_diskRoot, m_path);
+    source.before = os::StampOf(source.diskPath);
+    source.listedSize = entry->GetSize();
     FSStatus status = StatusOk;
-    host::OwnedHandle handle = host::OpenThroughPlugin(entry, status);
-    if (!handle) {
+    source.handle = host::OpenThroughPlugin(entry, status);
+    if (!source.handle) {
       // The plug-in's status says little; the disk can tell what the entry is, or why it
       // will not open (a file another program holds without sharing).
-      const std::string diskPath = os::Join(m_diskRoot, m_path);
-      const std::string special = os::SpecialKindName(diskPath);
+      const std::string special = os::SpecialKindName(source.diskPath);
       if (!special.empty()) {
-        Fail(output::Shown(m_path) + ": " + special + ": not copied");
+        NotCopied(output::Shown(m_path) + ": " + special + ": not copied");
         return;
       }
-      const std::string problem = os::OpenProblem(diskPath);
-      Fail(output::Shown(m_path) + ": cannot open through the plug-in: " +
-           (problem.empty() ? host::DescribeStatus(status) : problem) + ": not copied");
+      const std::string problem = os::OpenProblem(source.diskPath);
+      NotCopied(output::Shown(m_path) + ": cannot open through the plug-in: " +
+                (problem.empty() ? host::DescribeStatus(status) : problem) + ": not copied");
       return;
     }
-    m_lanes.Copy(std::move(handle), target, name, m_path, modified, folder);
+    m_lanes.Copy(std::move(source), target, name, m_path, modified, folder);
   }
 
   CopyLanes& m_lanes;
+  output::Progress& m_progress;
   std::string m_diskRoot;
   CutFolderNotes m_cuts;
   PreEpochStamps m_preEpoch;
@@ -265,16 +298,19 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   const StopsWhenInterrupted stops;
   output::Progress progress("extracted", os::StandardStreamIsTerminal(2));
   CopyLanes lanes(progress, kContentLanes);
-  Extractor extractor(lanes, os::AbsolutePath(folder));
+  Extractor extractor(lanes, progress, os::AbsolutePath(folder));
   const bool walked = extractor.CopyTree(session.root(), target, extractor.Modified(session.root()));
   const bool written = lanes.Finish();
   if (!walked || Interrupted()) {
-    PrintError("interrupted; the file being written was removed");
+    PrintError(lanes.removedPartial() ? "interrupted; the partial files were removed" : "interrupted");
     return kInterruptedStatus;
   }
-  progress.Finish();
+  // The renames and the folders' times are on the disk too when extract says it is done.
+  const bool synced = target.SyncFileSystem(error);
+  if (!synced) PrintError(error);
+  progress.FinishCopies();
   extractor.preEpoch().Note();
-  return extractor.failed() || !written ? 1 : 0;
+  return extractor.failed() || !written || !synced ? 1 : 0;
 }
 
 }  // namespace vexafs::commands

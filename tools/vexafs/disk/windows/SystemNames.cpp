@@ -11,8 +11,6 @@ const char* const kDriveOrStreamMarks = ":";
 
 void AppendDiskName(std::string& out, const wchar16* pluginName) { vexa::conversions::AppendUtf8(out, pluginName); }
 
-const bool kPathResolvesDots = true;
-
 namespace {
 
 // The device Windows takes name for, upper-cased ("AUX" for "aux.txt", "Com1 .log"); empty
