@@ -120,6 +120,7 @@ test_sharing() {
     check "extract: the reason" grep -qE \
       "^vexafs: held\.txt: cannot open through the plug-in: the file is being used by another program \(.*error 32\)\): not copied" \
       "$WORK/out"
+    check "extract: the summary counts it as not copied" grep -qE "^extracted 1 file \(4 B\).*; 1 not copied$" "$WORK/out"
     check "extract: the held file not in DEST, nor a temporary" test -z "$(ls -A "$dest" | grep -v '^free\.txt$')"
     check "extract: the other file whole" test "$(cat "$dest/free.txt" 2>/dev/null)" = free
     on_cmd "$WORK/out" "$TOOL_LINE validate \"$(sys_path "$src")\""
