@@ -81,11 +81,15 @@ class CHarddiskObject
   FSStatus GetTime(int64_t Record::*stamp, FSDateTime* time);
   // Removes the element and destroys its child and listing.
   void ReleaseElement(ChildListings::Element element);
-  // True when this folder is one of the folders on its way from the root (a link or junction
-  // back to an ancestor, or to the root): it then lists as empty, or the tree would never end.
-  // Its identity is the one its parent's listing gave, or else is read through folder, the
-  // handle its first listing is read through; it is passed on to the children.
-  bool LeadsBackToAncestor(HANDLE folder);
+  // No child handed out although status 0: the thread's last error tells why (CHarddiskObjectChildren.cpp).
+  static FSStatus NoChild(DWORD reason);
+  // True when this folder is proven to be one of the folders on its way from the root (a link
+  // or junction back to an ancestor, or to the root): it then lists as empty, or the tree
+  // would never end. Its identity is the one its parent's listing gave, or else is read
+  // through listed, the handle its first listing is read through (INVALID_HANDLE_VALUE: one
+  // that names it); where the file system knows no identities, its final path is compared.
+  // What it is found to be is passed on to the children.
+  bool LeadsBackToAncestor(HANDLE listed);
 
   uint32_t m_lastRefreshTick;
   std::optional<CBasicString> m_ownParentPath;  // none for a child, which borrows its parent's
