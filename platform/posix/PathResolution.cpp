@@ -8,7 +8,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/posix/CaseFolding.h"
+#include "conversions/CaseFolding.h"
 #include "platform/posix/FileSystemProfile.h"
 #include "platform/posix/EntryInfo.h"
 #include "platform/posix/FullPathBuilder.h"
@@ -17,6 +17,8 @@
 #include "platform/posix/WorkingDirectory.h"
 
 namespace vexa::posix {
+
+using conversions::EqualIgnoringCase;
 namespace {
 
 // The most characters a Win32 path may hold, in its long form ("\\?\...").
