@@ -69,30 +69,30 @@ const FileSystemProfile* FromEnvironment() {
 
 std::atomic<const FileSystemProfile*> g_selected{nullptr};
 
-constexpr int64_t kTicksPerSecond = 10000000;
-constexpr int64_t kEpochDifference = 11644473600LL;  // seconds from 1601 to 1970
+constexpr int64_t kProfileTicksPerSecond = 10000000;
+constexpr int64_t kProfileEpochDifference = 11644473600LL;  // seconds from 1601 to 1970
 
-int64_t Ticks(const FILETIME& time) {
+int64_t ProfileTicks(const FILETIME& time) {
   return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
 }
 
-FILETIME FromTicks(int64_t ticks) {
+FILETIME FromProfileTicks(int64_t ticks) {
   const uint64_t value = ticks < 0 ? 0 : static_cast<uint64_t>(ticks);
   return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
 }
 
 // The stamp cut to steps of step ticks, counted in local time when local.
-void Cut(FILETIME& time, int64_t step, bool local) {
-  const int64_t ticks = Ticks(time);
+void CutStamp(FILETIME& time, int64_t step, bool local) {
+  const int64_t ticks = ProfileTicks(time);
   if (ticks == 0) return;  // no stamp stays no stamp
   if (!local) {
-    time = FromTicks(ticks - ticks % step);
+    time = FromProfileTicks(ticks - ticks % step);
     return;
   }
   // Stored as the local wall clock at the stamp, read back with today's offset.
-  const int64_t utcSeconds = ticks / kTicksPerSecond - kEpochDifference;
-  const int64_t stored = ticks + ZoneOffsetAt(utcSeconds).seconds * kTicksPerSecond;
-  time = FromTicks(stored - stored % step - static_cast<int64_t>(CurrentZoneOffset()) * kTicksPerSecond);
+  const int64_t utcSeconds = ticks / kProfileTicksPerSecond - kProfileEpochDifference;
+  const int64_t stored = ticks + ZoneOffsetAt(utcSeconds).seconds * kProfileTicksPerSecond;
+  time = FromProfileTicks(stored - stored % step - static_cast<int64_t>(CurrentZoneOffset()) * kProfileTicksPerSecond);
 }
 
 }  // namespace
@@ -120,19 +120,19 @@ std::vector<std::string> FileSystemProfileNames() {
 }
 
 void KeepStamps(FILETIME& creation, FILETIME& lastAccess, FILETIME& lastWrite) {
-  constexpr int64_t kTenMs = kTicksPerSecond / 100;
+  constexpr int64_t kTenMs = kProfileTicksPerSecond / 100;
   switch (CurrentFileSystemProfile().stamps) {
     case StampKeeping::Exact:
       return;
     case StampKeeping::FatLocal:
-      Cut(lastWrite, 2 * kTicksPerSecond, true);
-      Cut(creation, kTenMs, true);
-      Cut(lastAccess, 86400 * kTicksPerSecond, true);
+      CutStamp(lastWrite, 2 * kProfileTicksPerSecond, true);
+      CutStamp(creation, kTenMs, true);
+      CutStamp(lastAccess, 86400 * kProfileTicksPerSecond, true);
       return;
     case StampKeeping::ExFat:
-      Cut(lastWrite, kTenMs, false);
-      Cut(creation, kTenMs, false);
-      Cut(lastAccess, 2 * kTicksPerSecond, false);
+      CutStamp(lastWrite, kTenMs, false);
+      CutStamp(creation, kTenMs, false);
+      CutStamp(lastAccess, 2 * kProfileTicksPerSecond, false);
       return;
   }
 }

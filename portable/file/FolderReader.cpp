@@ -29,17 +29,17 @@ bool IsDotName(const WCHAR* name, size_t length) {
   return (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
 }
 
-size_t Aligned(size_t bytes) { return (bytes + 7) & ~size_t{7}; }
+size_t RecordAligned(size_t bytes) { return (bytes + 7) & ~size_t{7}; }
 
 constexpr size_t kNameOffset = offsetof(FILE_ID_BOTH_DIR_INFO, FileName);
 
-LARGE_INTEGER Large(const FILETIME& time) {
+LARGE_INTEGER LargeOf(const FILETIME& time) {
   LARGE_INTEGER value;
   value.QuadPart = static_cast<LONGLONG>((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
   return value;
 }
 
-FILETIME FileTime(const LARGE_INTEGER& value) {
+FILETIME FileTimeOf(const LARGE_INTEGER& value) {
   const auto ticks = static_cast<uint64_t>(value.QuadPart);
   return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
@@ -82,12 +82,12 @@ bool FolderReader::Refill() {
     else
       FetchBySearch();
   }
-  if (m_source == Source::Closed && m_capacity > Aligned(m_used)) {
+  if (m_source == Source::Closed && m_capacity > RecordAligned(m_used)) {
     // Read to its end: the store keeps what the entries need, not what a call might bring.
-    std::unique_ptr<uint64_t[]> kept(m_used > 0 ? new uint64_t[Aligned(m_used) / sizeof(uint64_t)] : nullptr);
+    std::unique_ptr<uint64_t[]> kept(m_used > 0 ? new uint64_t[RecordAligned(m_used) / sizeof(uint64_t)] : nullptr);
     if (m_used > 0) std::memcpy(kept.get(), m_store.get(), m_used);
     m_store = std::move(kept);
-    m_capacity = Aligned(m_used);
+    m_capacity = RecordAligned(m_used);
   }
   m_haveNext = m_used > 0;
   return m_haveNext;
@@ -122,7 +122,7 @@ void FolderReader::FetchThroughHandle() {
     const size_t next = record->NextEntryOffset;
     if (next == 0 || next % 8 != 0 || offset + next + kNameOffset > end) {
       record->NextEntryOffset = 0;
-      m_used = std::min(end, Aligned(offset + kNameOffset + nameBytes));
+      m_used = std::min(end, RecordAligned(offset + kNameOffset + nameBytes));
       return;
     }
     offset += next;
@@ -159,13 +159,13 @@ void FolderReader::FetchBySearch() {
 void FolderReader::Append(const WIN32_FIND_DATAW& data) {
   const size_t nameLength = WStrNLen(data.cFileName, MAX_PATH);
   const size_t shortLength = WStrNLen(data.cAlternateFileName, sizeof(FILE_ID_BOTH_DIR_INFO::ShortName) / sizeof(WCHAR));
-  const size_t size = Aligned(kNameOffset + nameLength * sizeof(WCHAR));
+  const size_t size = RecordAligned(kNameOffset + nameLength * sizeof(WCHAR));
   unsigned char* const at = Reserve(size);
   std::memset(at, 0, size);
   auto* record = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(at);
-  record->CreationTime = Large(data.ftCreationTime);
-  record->LastAccessTime = Large(data.ftLastAccessTime);
-  record->LastWriteTime = Large(data.ftLastWriteTime);
+  record->CreationTime = LargeOf(data.ftCreationTime);
+  record->LastAccessTime = LargeOf(data.ftLastAccessTime);
+  record->LastWriteTime = LargeOf(data.ftLastWriteTime);
   record->ChangeTime = record->LastWriteTime;
   record->EndOfFile.QuadPart = static_cast<LONGLONG>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
   record->AllocationSize = record->EndOfFile;
@@ -194,9 +194,9 @@ bool FolderReader::Next(WIN32_FIND_DATAW& data, uint64_t& fileId) {
   std::memcpy(data.cAlternateFileName, record->ShortName, shortLength * sizeof(WCHAR));
   data.cAlternateFileName[shortLength] = 0;
   data.dwFileAttributes = record->FileAttributes;
-  data.ftCreationTime = FileTime(record->CreationTime);
-  data.ftLastAccessTime = FileTime(record->LastAccessTime);
-  data.ftLastWriteTime = FileTime(record->LastWriteTime);
+  data.ftCreationTime = FileTimeOf(record->CreationTime);
+  data.ftLastAccessTime = FileTimeOf(record->LastAccessTime);
+  data.ftLastWriteTime = FileTimeOf(record->LastWriteTime);
   const auto size = static_cast<uint64_t>(record->EndOfFile.QuadPart);
   data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
   data.nFileSizeLow = static_cast<DWORD>(size);
