@@ -8,6 +8,7 @@
 #include "tools/vexafs/commands/Commands.h"
 #include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/HelpExamples.h"
 #include "tools/vexafs/host/PluginLibrary.h"
 #include "tools/vexafs/image/ImageCommand.h"
 #include "tools/vexafs/output/EscapedText.h"
@@ -116,13 +117,19 @@ int Run(int argc, char** argv) {
 
   CLI::App* validate = AddCommand(app, "validate", "compares what the plug-in shows with the disk", options);
   validate->add_option("FOLDER", folder, "the folder to mount")->required();
-  validate->add_option("--sha256", manifest, "write a manifest that `sha256sum -c` accepts (run in FOLDER)");
+  validate->add_option("--sha256", manifest, ManifestCheckHint());
   AddJson(validate, options);
   validate->footer(ExitStatus("all agree", "differences found or an entry left unchecked"));
 
   std::string output;
   image::ImageOptions imageOptions;
-  CLI::App* image = AddCommand(app, "image", "writes an ISO 9660 image (Rock Ridge, Joliet) of the tree as the host sees it", options);
+  const char* const imageDescription =
+      "writes an ISO 9660 image (Rock Ridge, Joliet) of the tree as the host sees it"
+#ifdef _WIN32
+      " (the Linux build only: this build cannot write images)"
+#endif
+      ;
+  CLI::App* image = AddCommand(app, "image", imageDescription, options);
   image->add_option("FOLDER", folder, "the folder to mount")->required();
   image->add_option("OUT", output, "the image file to write (replaced when complete)")->required();
   image->add_option("--volume-id", imageOptions.volumeId, "the volume name (default: the folder's name)");
@@ -141,6 +148,9 @@ int Run(int argc, char** argv) {
   cat->footer(ExitStatus("the whole file written", "failure"));
   extract->footer(ExitStatus("every entry copied", "an entry not copied or a failure") +
                   " An interrupted extract leaves no partial file under its name.");
+
+  for (CLI::App* command : {info, ls, tree, cat, extract, validate, image})
+    command->footer(command->get_footer() + "\n\n" + HelpExample(command->get_name()));
 
   std::vector<std::string> arguments = os::Arguments(argc, argv);
 #ifdef _WIN32
