@@ -53,13 +53,32 @@ FolderReader::FolderReader(HANDLE folderHandle, const CBasicString& folder)
 
 FolderReader::~FolderReader() { Close(m_failure); }
 
-void FolderReader::Close(DWORD error) {
+void FolderReader::Release() {
   if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
   if (m_search != INVALID_HANDLE_VALUE) FindClose(m_search);
   m_handle = INVALID_HANDLE_VALUE;
   m_search = INVALID_HANDLE_VALUE;
+}
+
+void FolderReader::Close(DWORD error) {
+  Release();
   m_source = Source::Closed;
   m_failure = error;
+}
+
+void FolderReader::SearchOnFrom(uint64_t skip) {
+  Release();
+  m_source = Source::Search;
+  m_skip = skip;
+}
+
+void FolderReader::Failed(DWORD error) {
+  if (!m_begun || m_retried) {
+    Close(error);
+    return;
+  }
+  m_retried = true;
+  SearchOnFrom(m_read);
 }
 
 unsigned char* FolderReader::Reserve(size_t bytes) {
@@ -99,15 +118,16 @@ void FolderReader::FetchThroughHandle() {
     const DWORD error = GetLastError();
     if (RefusesClass(error)) {
       // Decided for the rest of this listing: the search passes over what the handle gave.
-      CloseHandle(m_handle);
-      m_handle = INVALID_HANDLE_VALUE;
-      m_source = Source::Search;
-      m_skip = m_taken;
+      SearchOnFrom(m_read);
       return;
     }
-    Close(error == ERROR_NO_MORE_FILES ? ERROR_SUCCESS : error);
+    if (error == ERROR_NO_MORE_FILES)
+      Close(ERROR_SUCCESS);
+    else
+      Failed(error);
     return;
   }
+  m_begun = true;
   unsigned char* const store = reinterpret_cast<unsigned char*>(m_store.get());
   if (m_used > 0) reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(store + m_last)->NextEntryOffset = static_cast<DWORD>(m_used - m_last);
   // The records as the system linked them, kept within what it was given to fill.
@@ -118,7 +138,7 @@ void FolderReader::FetchThroughHandle() {
     m_last = offset;
     const size_t nameBytes = std::min<size_t>(record->FileNameLength, end - offset - kNameOffset);
     record->FileNameLength = static_cast<DWORD>(nameBytes);
-    if (!IsDotName(record->FileName, nameBytes / sizeof(WCHAR))) ++m_taken;
+    if (!IsDotName(record->FileName, nameBytes / sizeof(WCHAR))) ++m_read;
     const size_t next = record->NextEntryOffset;
     if (next == 0 || next % 8 != 0 || offset + next + kNameOffset > end) {
       record->NextEntryOffset = 0;
@@ -144,9 +164,13 @@ void FolderReader::FetchBySearch() {
     // A first step that finds nothing at all (a drive root has no "." either) is an empty
     // folder; any other error stopped the search before its end.
     const DWORD error = GetLastError();
-    Close(error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error);
+    if (error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND)
+      Close(ERROR_SUCCESS);
+    else
+      Failed(error);
     return;
   }
+  m_begun = true;
   data.cFileName[MAX_PATH - 1] = 0;
   if (IsDotName(data.cFileName, WStrNLen(data.cFileName, MAX_PATH))) return;
   if (m_skip > 0) {
@@ -179,6 +203,7 @@ void FolderReader::Append(const WIN32_FIND_DATAW& data) {
   if (m_used > 0) reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(store + m_last)->NextEntryOffset = static_cast<DWORD>(m_used - m_last);
   m_last = m_used;
   m_used += size;
+  ++m_read;
 }
 
 bool FolderReader::Next(WIN32_FIND_DATAW& data, uint64_t& fileId) {

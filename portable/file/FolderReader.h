@@ -5,6 +5,10 @@
 // refuse to open a folder to be listed). Either way the entries come in the system's order,
 // as search steps report them, with the file id the listing gave (0 from a search).
 //
+// A reading that fails after it has begun (a network step, a shortage of the system's
+// resources) is taken up once more by a new search that passes over the entries already read;
+// only a second failure ends it before the folder's end.
+//
 // Entries are read ahead, up to a bound, before the first is handed out; a folder that ends
 // within the bound has its handle closed at once. A walk that keeps a listing running on
 // every level of a deep tree so holds no handle for any folder that fits the bound, and no
@@ -50,16 +54,24 @@ class FolderReader {
   void Append(const WIN32_FIND_DATAW& data);
   // Room for bytes more in the store.
   unsigned char* Reserve(size_t bytes);
+  // Closes the handle or search that is open.
+  void Release();
   // Ends the reading: closes what is open; error is ERROR_SUCCESS at the folder's end.
   void Close(DWORD error);
+  // Reads on by a new search, which passes over the first skip entries.
+  void SearchOnFrom(uint64_t skip);
+  // The reading stopped by error: taken up by a new search once if it had begun, else ended.
+  void Failed(DWORD error);
 
   CBasicString m_folder;
   Source m_source;
   HANDLE m_handle;
   HANDLE m_search = INVALID_HANDLE_VALUE;
   DWORD m_failure = ERROR_SUCCESS;
-  uint64_t m_taken = 0;  // entries read from the handle, to be passed over by a search
-  uint64_t m_skip = 0;   // entries a search still passes over, already read through the handle
+  uint64_t m_read = 0;   // entries read from the folder so far ("." and ".." not counted)
+  uint64_t m_skip = 0;   // entries a new search still passes over, read before it began
+  bool m_begun = false;  // a call of the reading has served
+  bool m_retried = false;
   std::unique_ptr<uint64_t[]> m_store;  // listing records, 8-byte aligned
   size_t m_capacity = 0;                // of the store, in bytes
   size_t m_used = 0;                    // bytes of records in the store

@@ -94,7 +94,10 @@ std::string ExplainFaultedWalk(const FaultKind& kind, DWORD error, const WalkRec
       return callsBeyondClean(1);
     }
     case FaultPoint::DirectoryStep:
-      // Either an information refresh (10 once, then the cached record) or a listing step.
+      // Either an information refresh (10 once, then the cached record) or a listing step,
+      // which a new search takes up again once the listing has begun (the same walk, with
+      // the search's calls beyond the clean walk's).
+      if (faulted.failures.empty() && faulted.events == clean.events) return std::string();
       if (!faulted.failures.empty()) {
         const std::string failure = ExpectOneFailure(faulted, "refresh", StatusReadFailed);
         if (!failure.empty()) return failure;

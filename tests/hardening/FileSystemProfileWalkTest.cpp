@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,28 +178,40 @@ TEST_P(FileSystemProfileWalk, AFolderWithoutChildrenTellsWhy) {
   EXPECT_EQ(ListNames(full.get()), std::vector<std::string>{"f"});  // and once there are, it lists
 }
 
-// A step that fails in the middle of a listing ends it with the step's error, not the end's.
-TEST_P(FileSystemProfileWalk, AListingStoppedMidwayTellsTheStepsError) {
+// A step that fails in the middle of a listing: taken up again by a new search, so the host
+// sees the whole folder; a failure that persists ends the listing with its error, not the end's.
+TEST_P(FileSystemProfileWalk, AListingThatFailsMidwayIsTakenUpOnceThenTellsTheError) {
   const int kFiles = 400;  // more than one read-ahead holds: names of 120 characters
   m_temp.MakeDir(W16("wide"));
   for (int i = 0; i < kFiles; ++i)
     std::ofstream(m_temp.Native(W16("wide\\") + FromUtf8(std::string(116, 'n') + std::to_string(1000 + i))));
   MountedFolder mounted;
   ASSERT_EQ(mounted.Mount(m_temp.Join(W16("wide"))), StatusOk);
-  IVexaFileSystemEntry* child = nullptr;
-  ASSERT_EQ(mounted.root()->GetFirstChild(&child), StatusOk);
-  vexa::posix::InjectFault(vexa::posix::FaultPoint::DirectoryStep, 1, ERROR_READ_FAULT);
-  int handed = 1;
-  while (child != nullptr) {
-    ASSERT_EQ(mounted.root()->GetNextChild(&child), StatusOk);
-    if (child != nullptr) ++handed;
+  const struct {
+    unsigned failures;  // successive listing steps that fail
+    bool whole;
+  } cases[] = {{1, true}, {2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failures);
+    IVexaFileSystemEntry* child = nullptr;
+    ASSERT_EQ(mounted.root()->GetFirstChild(&child), StatusOk);
+    vexa::posix::InjectFault(vexa::posix::FaultPoint::DirectoryStep, 1, ERROR_READ_FAULT, c.failures);
+    std::set<std::string> names;
+    while (child != nullptr) {
+      EXPECT_TRUE(names.insert(ToUtf8(child->GetName())).second) << "handed out twice: " << ToUtf8(child->GetName());
+      ASSERT_EQ(mounted.root()->GetNextChild(&child), StatusOk);
+    }
+    const DWORD reason = GetLastError();
+    vexa::posix::ClearFaults();
+    if (c.whole) {
+      EXPECT_EQ(names.size(), static_cast<size_t>(kFiles));
+      EXPECT_EQ(reason, static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    } else {
+      EXPECT_GT(names.size(), 1u);
+      EXPECT_LT(names.size(), static_cast<size_t>(kFiles));
+      EXPECT_EQ(reason, static_cast<DWORD>(ERROR_READ_FAULT));
+    }
   }
-  const DWORD reason = GetLastError();
-  EXPECT_GT(handed, 1);
-  EXPECT_LT(handed, kFiles);
-  EXPECT_EQ(reason, static_cast<DWORD>(ERROR_READ_FAULT));
-  vexa::posix::ClearFaults();
-  EXPECT_EQ(ListNames(mounted.root()).size(), static_cast<size_t>(kFiles));
 }
 
 // Each ctest run of this binary under VEXA_FS_PROFILE has the profile it names in force.

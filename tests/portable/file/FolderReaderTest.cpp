@@ -133,6 +133,33 @@ TEST(FolderReader, AClassRefusedMidwayIsContinuedByTheSearch) {
     }
   }
 }
+
+// A step that fails once the reading has begun is taken up by a new search that passes over
+// what was read; a failure that persists ends the reading with its error, with no entry twice.
+TEST(FolderReader, AFailedStepIsTakenUpOnceByANewSearch) {
+  TempDir dir;
+  MakeWideFolder(dir, 900);
+  FolderReader whole(INVALID_HANDLE_VALUE, dir.Path().c_str());
+  const std::vector<std::string> expected = ReadAll(whole);
+  for (const bool search : {false, true}) {
+    SCOPED_TRACE(search ? "search" : "handle");
+    for (const unsigned failures : {1u, 2u}) {
+      SCOPED_TRACE(failures);
+      FolderReader reader(search ? INVALID_HANDLE_VALUE : OpenToList(dir), dir.Path().c_str());
+      vexa::posix::InjectFault(vexa::posix::FaultPoint::DirectoryStep, 3, ERROR_READ_FAULT, failures);
+      const std::vector<std::string> listed = ReadAll(reader);
+      vexa::posix::ClearFaults();
+      if (failures == 1) {
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(reader.Failure(), static_cast<DWORD>(ERROR_SUCCESS));
+      } else {
+        ASSERT_LT(listed.size(), expected.size());
+        EXPECT_EQ(listed, std::vector<std::string>(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(listed.size())));
+        EXPECT_EQ(reader.Failure(), static_cast<DWORD>(ERROR_READ_FAULT));
+      }
+    }
+  }
+}
 #endif
 
 }  // namespace
