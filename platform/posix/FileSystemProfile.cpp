@@ -34,6 +34,14 @@ FileSystemProfile Smb() {
   return profile;
 }
 
+// A third-party driver that tells no file apart but serves every listing.
+FileSystemProfile NoIds() {
+  FileSystemProfile profile{"no-ids"};
+  profile.fileIdsKnown = false;
+  profile.volumeSerialKnown = false;
+  return profile;
+}
+
 FileSystemProfile CaseSensitive() {
   FileSystemProfile profile{"case-sensitive"};
   profile.caseSensitive = true;
@@ -47,7 +55,7 @@ FileSystemProfile NoListOpen() {
 }
 
 const std::vector<FileSystemProfile>& Profiles() {
-  static const std::vector<FileSystemProfile> profiles = {Native(), Fat32(), ExFat(), Smb(),
+  static const std::vector<FileSystemProfile> profiles = {Native(), Fat32(), ExFat(), Smb(), NoIds(),
                                                           CaseSensitive(), NoListOpen()};
   return profiles;
 }

@@ -35,8 +35,8 @@ struct FileSystemProfile {
 
 // The profile in force: "native" (the disk as it is) unless another was selected.
 const FileSystemProfile& CurrentFileSystemProfile();
-// Selects the profile named name: "native", "fat32", "exfat", "smb", "case-sensitive",
-// "no-list-open". False, and nothing changes, for any other name.
+// Selects the profile named name: "native", "fat32", "exfat", "smb", "no-ids",
+// "case-sensitive", "no-list-open". False, and nothing changes, for any other name.
 bool SelectFileSystemProfile(const std::string& name);
 // Every profile's name, "native" first.
 std::vector<std::string> FileSystemProfileNames();

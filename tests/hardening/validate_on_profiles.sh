@@ -22,7 +22,7 @@ touch -h -d '2026-07-01 12:00:05 UTC' "$src/a/one.txt" "$src/d/four.txt"
 touch -h -d '2026-01-15 08:30:07 UTC' "$src/a/b/two.txt" "$src/a/b/c/three.txt"
 
 failed=0
-for profile in native fat32 exfat smb case-sensitive no-list-open; do
+for profile in native fat32 exfat smb no-ids case-sensitive no-list-open; do
   for zone in UTC0 'CET-1CEST,M3.5.0,M10.5.0/3'; do
     if ! out=$(VEXA_FS_PROFILE=$profile TZ=$zone "$tool" --plugin "$plugin" validate "$src" 2>&1); then
       printf 'profile %s, TZ=%s: validate failed:\n%s\n' "$profile" "$zone" "$out"

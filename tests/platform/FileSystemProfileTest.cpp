@@ -61,6 +61,7 @@ TEST_F(FileSystemProfile, EachProfilesCallsAnswerAsItsFileSystem) {
       {"fat32", true, true, true, true, true, "FAT32"},
       {"exfat", true, true, true, true, true, "exFAT"},
       {"smb", false, false, false, true, true, nullptr},
+      {"no-ids", false, false, true, true, true, nullptr},
       {"case-sensitive", true, true, true, true, false, nullptr},
       {"no-list-open", true, true, true, false, true, nullptr},
   };
@@ -148,7 +149,7 @@ TEST_F(FileSystemProfile, StampsAreKeptInTheStepsOfTheFileSystem) {
 
 TEST_F(FileSystemProfile, OnlyKnownNamesAreSelected) {
   const std::vector<std::string> names = vexa::posix::FileSystemProfileNames();
-  EXPECT_EQ(names, (std::vector<std::string>{"native", "fat32", "exfat", "smb", "case-sensitive", "no-list-open"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"native", "fat32", "exfat", "smb", "no-ids", "case-sensitive", "no-list-open"}));
   Select("smb");
   EXPECT_FALSE(SelectFileSystemProfile("ntfs"));
   EXPECT_FALSE(SelectFileSystemProfile(""));
