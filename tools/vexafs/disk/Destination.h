@@ -53,6 +53,8 @@ class OutputFile {
   // a link there is followed; a device, FIFO or console there is written in place.
   bool Create(const std::string& finalPath, std::string& error);
   bool Write(const void* data, size_t count, std::string& error);
+  // Written in place into the file standard output writes to.
+  bool IsStandardOutput() const;
   // Sets the modification time (seconds since 1970 UTC) when given, closes and renames
   // into place.
   bool Commit(std::optional<int64_t> modified, std::string& error);
