@@ -31,7 +31,8 @@ CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, uint64_t liste
       m_name(record.m_name),
       m_driveLetter{DriveLetterOf(record.m_name), 0},
       m_record(Kept(record)),
-      m_ancestors(parent.m_lineage) {
+      m_ancestors(parent.m_lineage),
+      m_refusals(parent.m_refusals) {
   // The parent's lineage begins with the parent itself where the parent could be told.
   FolderIdentity listed;
   if (m_ancestors != nullptr && m_ancestors != parent.m_ancestors &&
@@ -63,6 +64,7 @@ CHarddiskObject::CHarddiskObject(const CHarddiskObject& source)
       m_ancestors(source.m_ancestors),
       m_lineage(source.m_lineage),
       m_listedIdentity(source.m_listedIdentity),
+      m_refusals(source.m_refusals),
       m_lineageKnown(source.m_lineageKnown),
       m_leadsBack(source.m_leadsBack) {}
 

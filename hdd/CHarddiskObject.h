@@ -17,6 +17,7 @@
 
 class CDirEntry;
 class CPortableTime;
+struct ListingRefusals;
 
 class CHarddiskObject
     : public CExtensionCollector<IVexaFileSystemEntry, IVexaFileSystemExtension,
@@ -102,6 +103,9 @@ class CHarddiskObject
   FolderLineagePtr m_ancestors;  // the folders above this entry, up to the root
   FolderLineagePtr m_lineage;    // this folder and its ancestors: its children's ancestors
   std::optional<FolderIdentity> m_listedIdentity;  // as the parent's listing gave it
+  // What the volume's file system refuses to its listings (FolderReader.h): shared with every
+  // entry listed below this one and every clone; made by the first listing of a tree.
+  std::shared_ptr<ListingRefusals> m_refusals;
   bool m_lineageKnown = false;
   bool m_leadsBack = false;
 };

@@ -15,6 +15,7 @@
 #include <memory>
 #include "portable/file/CDirEntry.h"
 #include "portable/file/CWindowsDirEntry.h"
+#include "portable/file/FolderReader.h"
 
 void CHarddiskObject::ReleaseElement(ChildListings::Element element) {
   m_children.Remove(element.child);
@@ -39,8 +40,9 @@ FSStatus CHarddiskObject::GetFirstChild(IVexaFileSystemEntry** child) {
     if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
     return NoChild(ERROR_CANT_RESOLVE_FILENAME);
   }
+  if (m_refusals == nullptr) m_refusals = std::make_shared<ListingRefusals>();
   std::unique_ptr<CDirEntry> listing(
-      new CWindowsDirEntry(folder, FullPath().GetString(), DIRENTRY_SHORT_NAME_FALLBACK));
+      new CWindowsDirEntry(folder, FullPath().GetString(), DIRENTRY_SHORT_NAME_FALLBACK, m_refusals.get()));
   if (listing->IsValid() == 0) return NoChild(listing->GetFailure());
   std::unique_ptr<CHarddiskObject> first(
       new CHarddiskObject(listing->GetInfo(), listing->GetListedFileId(), *this));

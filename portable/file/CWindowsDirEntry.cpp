@@ -72,10 +72,11 @@ CWindowsDirEntry::CWindowsDirEntry(const wchar16* folder, const wchar16* pattern
     FindNextMatch();
 }
 
-CWindowsDirEntry::CWindowsDirEntry(HANDLE folderHandle, const wchar16* folder, uint32_t options)
+CWindowsDirEntry::CWindowsDirEntry(HANDLE folderHandle, const wchar16* folder, uint32_t options,
+                                   ListingRefusals* refusals)
     : CDirEntry(folder, W16("*"), 0, 0, options),
       m_search(INVALID_HANDLE_VALUE),
-      m_reader(new FolderReader(folderHandle, m_folder)) {
+      m_reader(new FolderReader(folderHandle, m_folder, refusals)) {
   FindNextMatch();
 }
 

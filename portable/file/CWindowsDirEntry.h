@@ -19,8 +19,9 @@ class CWindowsDirEntry : public CDirEntry {
   // Where the file system refuses that (folderHandle INVALID_HANDLE_VALUE: it would not open
   // the folder to be listed; or it refuses the listing class), the folder is listed by its
   // directory search, with the same entries in the same order (FolderReader.h).
-  // Starts at once, as the constructor above with the pattern "*" and no masks.
-  CWindowsDirEntry(HANDLE folderHandle, const wchar16* folder, uint32_t options);
+  // Starts at once, as the constructor above with the pattern "*" and no masks. refusals (may
+  // be null) are the volume's, shared by its listings.
+  CWindowsDirEntry(HANDLE folderHandle, const wchar16* folder, uint32_t options, ListingRefusals* refusals = nullptr);
   // An enumerator without a search and without entries.
   CWindowsDirEntry();
   ~CWindowsDirEntry() override;

@@ -46,10 +46,14 @@ FILETIME FileTimeOf(const LARGE_INTEGER& value) {
 
 }  // namespace
 
-FolderReader::FolderReader(HANDLE folderHandle, const CBasicString& folder)
+FolderReader::FolderReader(HANDLE folderHandle, const CBasicString& folder, ListingRefusals* refusals)
     : m_folder(folder),
+      m_refusals(refusals),
       m_source(folderHandle != INVALID_HANDLE_VALUE ? Source::Handle : Source::Search),
-      m_handle(folderHandle) {}
+      m_handle(folderHandle) {
+  if (m_source == Source::Handle && m_refusals != nullptr && m_refusals->idBothClass.load(std::memory_order_relaxed))
+    SearchOnFrom(0);
+}
 
 FolderReader::~FolderReader() { Close(m_failure); }
 
@@ -117,7 +121,9 @@ void FolderReader::FetchThroughHandle() {
   if (!GetFileInformationByHandleEx(m_handle, FileIdBothDirectoryInfo, region, kFetchBytes)) {
     const DWORD error = GetLastError();
     if (RefusesClass(error)) {
-      // Decided for the rest of this listing: the search passes over what the handle gave.
+      // Decided for the rest of this listing, and of the volume's others: the search passes
+      // over what the handle gave.
+      if (m_refusals != nullptr) m_refusals->idBothClass.store(true, std::memory_order_relaxed);
       SearchOnFrom(m_read);
       return;
     }

@@ -14,17 +14,27 @@
 // every level of a deep tree so holds no handle for any folder that fits the bound, and no
 // level is lost when the process may have only so many open.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include "platform/Win32.h"
 #include "portable/CBasicString.h"
 
+// What the file system of a volume was found to refuse, shared by the listings of its folders
+// (on whatever thread they run), so that the refusal is met once per volume, not once per
+// folder: on a share every call is a round trip. Only a refusal of the class itself is
+// remembered; an open refused to one folder may be that folder's own.
+struct ListingRefusals {
+  std::atomic<bool> idBothClass{false};  // the id-both listing class
+};
+
 class FolderReader {
  public:
   // Reads folder through folderHandle (opened with FILE_LIST_DIRECTORY; taken over and
-  // closed), or by its directory search when folderHandle is INVALID_HANDLE_VALUE.
-  FolderReader(HANDLE folderHandle, const CBasicString& folder);
+  // closed), or by its directory search when folderHandle is INVALID_HANDLE_VALUE or the
+  // volume is known to refuse the class (refusals, which may be null, learns it otherwise).
+  FolderReader(HANDLE folderHandle, const CBasicString& folder, ListingRefusals* refusals = nullptr);
   ~FolderReader();
   FolderReader(const FolderReader&) = delete;
   FolderReader& operator=(const FolderReader&) = delete;
@@ -64,6 +74,7 @@ class FolderReader {
   void Failed(DWORD error);
 
   CBasicString m_folder;
+  ListingRefusals* m_refusals;
   Source m_source;
   HANDLE m_handle;
   HANDLE m_search = INVALID_HANDLE_VALUE;

@@ -134,6 +134,29 @@ TEST(FolderReader, AClassRefusedMidwayIsContinuedByTheSearch) {
   }
 }
 
+// The class refused to one listing is not asked again by the other listings of the volume:
+// they make exactly the calls of a directory search.
+TEST(FolderReader, AClassRefusedOnceIsNotAskedAgainOnTheVolume) {
+  TempDir dir;
+  MakeWideFolder(dir, 20);
+  FolderReader bySearch(INVALID_HANDLE_VALUE, dir.Path().c_str());
+  vexa::posix::ResetCallCounts();
+  const std::vector<std::string> expected = ReadAll(bySearch);
+  const unsigned searchSteps = vexa::posix::CountedCalls(vexa::posix::FaultPoint::DirectoryStep);
+  ListingRefusals refusals;
+  {
+    FolderReader first(OpenToList(dir), dir.Path().c_str(), &refusals);
+    vexa::posix::InjectFault(vexa::posix::FaultPoint::DirectoryStep, 1, ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(ReadAll(first), expected);
+    vexa::posix::ClearFaults();
+  }
+  EXPECT_TRUE(refusals.idBothClass.load());
+  FolderReader next(OpenToList(dir), dir.Path().c_str(), &refusals);
+  vexa::posix::ResetCallCounts();
+  EXPECT_EQ(ReadAll(next), expected);
+  EXPECT_EQ(vexa::posix::CountedCalls(vexa::posix::FaultPoint::DirectoryStep), searchSteps);
+}
+
 // A step that fails once the reading has begun is taken up by a new search that passes over
 // what was read; a failure that persists ends the reading with its error, with no entry twice.
 TEST(FolderReader, AFailedStepIsTakenUpOnceByANewSearch) {
