@@ -23,13 +23,23 @@ stage() {
 
 # The test builds compile each target's sources in batches (unity builds) with line tables
 # only: enough for every stack trace the tests and sanitizers print, at a fraction of the
-# build's time.
-build() {  # build <dir> [cmake args...]
+# build's time. They use Ninja, except one that names no generator ("default-generator" as
+# its first argument), so that a plain `cmake -S . -B b && cmake --build b` stays working.
+build() {  # build <dir> [default-generator] [cmake args...]
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+  local generator=(-G Ninja)
+  if [ "${1-}" = default-generator ]; then
+    shift
+    generator=()
+    # A folder configured earlier with Ninja would keep it: it is configured afresh.
+    if grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt" 2>/dev/null; then
+      rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+  fi
+  cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
     "$@" >/dev/null
-  ninja -C "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs"
 }
 
 stage "install"
@@ -37,8 +47,8 @@ bash scripts/install-deps.sh
 
 stage "native build"
 build build/native
-stage "windows build"
-build build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+stage "windows build (CMake's default generator)"
+build build/windows default-generator -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
 
 stage "native tests"
 ctest --test-dir build/native --output-on-failure -j "$jobs"
