@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# Everything the command makes goes under build/: the work tree is left as it was found.
+tree_before=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
 jobs=$(nproc)
 started=$SECONDS
 stage_started=$SECONDS
@@ -53,10 +55,7 @@ build build/windows default-generator -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-
 stage "native tests"
 ctest --test-dir build/native --output-on-failure -j "$jobs"
 stage "windows tests (Wine)"
-WINEPREFIX="$root/build/windows/wineprefix" cmake/wine-run.sh cmd /c exit 0 >/dev/null 2>&1 || true
-# Wine's server can be slow to answer on a loaded machine; a run that fails is run once more,
-# and both outcomes stay in the log.
-ctest --test-dir build/windows --output-on-failure -j "$jobs" --repeat until-pass:2
+ctest --test-dir build/windows --output-on-failure -j "$jobs"
 
 stage "sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer; with the fuzz targets)"
 CC=clang CXX=clang++ build build/asan -DVEXA_SANITIZE=ON -DVEXA_FUZZ=ON
@@ -79,4 +78,9 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" 
 # watcher does): not needed here, and it would cost a second per run of the tool.
 TSAN_OPTIONS=atexit_sleep_ms=0 "${fixed[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 stage ""
+if [ "$(git status --porcelain --untracked-files=all 2>/dev/null || true)" != "$tree_before" ]; then
+  echo "the test command changed the work tree:" >&2
+  diff <(printf '%s\n' "$tree_before") <(git status --porcelain --untracked-files=all) >&2 || true
+  exit 1
+fi
 printf '== all tests passed in %d s\n' $((SECONDS - started))

@@ -283,6 +283,11 @@ interrupt() {
   dd bs=1 count=1 status=none <&3 >/dev/null  # it has started (and watches for interrupts)
   sleep 1
   kill -"$signal" "$pid"
+  # Under Wine the signal becomes a console control event that its server hands to a thread
+  # of the program's a while later (seconds on a loaded machine): the pipe stays full until
+  # then, or the command would finish its last lines first and end as if never interrupted.
+  # (Once there, the interruption gives the command 3 s to stop by itself; the wait is within.)
+  if $UNDER_WINE; then sleep 2; fi
   cat <&3 >"$WORK/err"
   exec 3<&-
   wait "$pid"; RC=$?
