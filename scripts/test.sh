@@ -55,15 +55,9 @@ build build/windows default-generator -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-
 stage "native tests"
 ctest --test-dir build/native --output-on-failure -j "$jobs"
 stage "windows tests (Wine)"
-# The prefix is made before any test starts, so no test's time limit pays for it. Then one
-# Wine server serves the whole stage, kept for a minute after its last program (by default it
-# ends with each last program): no run pays for starting one or meets one that is ending.
-export WINEPREFIX="$root/build/windows/wineprefix"
-cmake/wine-run.sh cmd /c exit 0 >/dev/null 2>&1
-wineserver -w
-wineserver -p60
+# The prefix is made before any test starts, so that no test's time limit pays for it.
+WINEPREFIX="$root/build/windows/wineprefix" cmake/wine-run.sh cmd /c exit 0 >/dev/null 2>&1
 ctest --test-dir build/windows --output-on-failure -j "$jobs"
-unset WINEPREFIX
 
 stage "sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer; with the fuzz targets)"
 CC=clang CXX=clang++ build build/asan -DVEXA_SANITIZE=ON -DVEXA_FUZZ=ON
