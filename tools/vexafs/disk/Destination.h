@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 class DestinationFolder {
  public:
@@ -53,6 +53,8 @@ class OutputFile {
   // a link there is followed; a device, FIFO or console there is written in place.
   bool Create(const std::string& finalPath, std::string& error);
   bool Write(const void* data, size_t count, std::string& error);
+  // Written in place into the file standard output writes to.
+  bool IsStandardOutput() const;
   // Sets the modification time (seconds since 1970 UTC) when given, closes and renames
   // into place.
   bool Commit(std::optional<int64_t> modified, std::string& error);
@@ -70,13 +72,13 @@ class OutputFile {
   bool m_inPlace = false;
 };
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os
 
-namespace vexa::host {
+namespace vexafs::os {
 
 // The temporary name of a file being written as finalName by process processId: the final
 // name with a suffix, or a short name of its own where that would exceed the length a name
 // may have (255 bytes).
 std::string TemporaryName(const std::string& finalName, unsigned long processId);
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

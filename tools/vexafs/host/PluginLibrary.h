@@ -6,7 +6,7 @@
 #include "contract/VexaHostInterfaces.h"
 #include "contract/VexaPluginExports.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 class PluginLibrary {
  public:
@@ -50,4 +50,4 @@ class PluginLibrary {
 // The plug-in's file name on this target ("vexafs_hdd.dll" or "vexafs_hdd.so").
 const char* PluginFileName();
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

@@ -8,27 +8,31 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
-#include "tools/vexafs/host/FolderCycles.h"
+#include "tools/vexafs/commands/FolderCycles.h"
 #include "tools/vexafs/host/PluginTree.h"
-#include "tools/vexafs/host/PreEpochStamps.h"
+#include "tools/vexafs/commands/PreEpochStamps.h"
 #include "tools/vexafs/image/FileFinder.h"
 #include "tools/vexafs/image/IsoFs.h"
 #include "tools/vexafs/image/ImageReport.h"
+#include "tools/vexafs/image/PluginStream.h"
+#include "tools/vexafs/image/StampLimits.h"
 #include "tools/vexafs/image/WrittenNames.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 class ImageTree {
  public:
-  // preEpoch counts the stamps before 1970 that the plug-in could not give; diskRoot: the
-  // mounted folder on disk, asked about the folders the plug-in shows empty, whose permission
-  // bits the entries get when diskModes is set.
-  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, PreEpochStamps& preEpoch,
-            const std::string& diskRoot, bool diskModes)
-      : m_image(image), m_finder(finder), m_report(report), m_preEpoch(preEpoch), m_diskRoot(diskRoot),
-        m_diskModes(diskModes), m_cuts(diskRoot) {}
+  // preEpoch counts the stamps before 1970 that the plug-in could not give, limits those the
+  // image records otherwise; diskRoot: the mounted folder on disk, asked about the folders
+  // the plug-in shows empty, whose permission bits the entries get when diskModes is set.
+  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, commands::PreEpochStamps& preEpoch,
+            StampLimits& limits, const std::string& diskRoot, bool diskModes)
+      : m_image(image), m_finder(finder), m_report(report), m_preEpoch(preEpoch), m_limits(limits),
+        m_diskRoot(diskRoot), m_diskModes(diskModes), m_cuts(diskRoot) {}
 
   // Adds the root's stamps and everything below it; false when interrupted.
   bool AddRoot(IVexaFileSystemEntry* root);
@@ -38,12 +42,14 @@ class ImageTree {
  private:
   // An entry of a folder's listing, read before the folder's entries are added.
   struct Child {
-    EntryInfo info;
+    host::EntryInfo info;
     uint32_t index = 0;   // place in the listing
-    OwnedEntry folder;    // a folder's clone, to walk it once its siblings are added
+    host::OwnedEntry folder;    // a folder's clone, to walk it once its siblings are added
     IsoDir* dir = nullptr;  // the folder made for it in the image
     bool added = false;     // in the image
     uint32_t entry = 0;     // its number in the walked tree
+    std::optional<DiskFile> disk;  // a file's, on disk
+    std::string imageName;  // the name given to the image (CutCharacters.h)
   };
 
   // Each returns false when interrupted.
@@ -52,19 +58,30 @@ class ImageTree {
                    uint32_t entry);
   bool ReadChildren(IVexaFileSystemEntry* folder, const std::string& path, std::vector<Child>& children);
   void AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight);
-  void Stamp(IsoNode* node, const EntryInfo& info);
-  mode_t Mode(const EntryInfo& info);
-  bool Refused(int result, const EntryInfo& info);
+  // The names given to the image: the listing's, those that end inside a character mapped,
+  // and numbered where the mapped name is taken in the folder.
+  static void NameForImage(std::vector<Child>& children);
+  // The file on disk of each file with content in the listing (links followed, as the
+  // plug-in follows them), so that files of one content are stored once.
+  void FindDiskFiles(const std::string& path, std::vector<Child>& children);
+  // Files whose content another entry shares are told apart by name when the written trees
+  // are matched, not by their data.
+  void MarkSharedContent();
+  void Stamp(IsoNode* node, const host::EntryInfo& info);
+  mode_t Mode(const host::EntryInfo& info);
+  bool Refused(int result, const host::EntryInfo& info);
 
   IsoImage* m_image;
   FileFinder& m_finder;
   ImageReport& m_report;
-  PreEpochStamps& m_preEpoch;
+  commands::PreEpochStamps& m_preEpoch;
+  StampLimits& m_limits;
   std::string m_diskRoot;
   bool m_diskModes;
-  CutFolderNotes m_cuts;  // folders that lead back to an ancestor, noted as tree and extract note them
+  commands::CutFolderNotes m_cuts;  // folders that lead back to an ancestor, noted as tree and extract note them
   int m_weight = INT_MAX;
   WalkedTree m_walked;
+  std::vector<std::pair<DiskFile, uint32_t>> m_diskFiles;  // and the walked entry of each
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

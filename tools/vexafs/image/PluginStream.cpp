@@ -7,10 +7,10 @@
 #include <new>
 #include <type_traits>
 #include <vector>
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -23,16 +23,18 @@ struct StreamRecord {
 };
 static_assert(std::is_standard_layout_v<StreamRecord>);
 
-// Identifies these streams among libisofs's own kinds, so that no two files share content.
-constexpr unsigned int kFileSystemId = 0x56584653;
+// Identifies these streams among libisofs's own kinds: streams of one file on disk share
+// their content; each of the others has a serial of its own.
+constexpr unsigned int kDiskFileId = 0x56584653;
+constexpr unsigned int kSerialId = 0x56584654;
 std::atomic<ino_t> g_nextSerial{1};
 
 class FileSource {
  public:
   FileSource(FileFinder& finder, uint32_t folder, uint32_t index, const std::string& path, uint64_t size,
-             ImageReport& report)
+             std::optional<DiskFile> disk, ImageReport& report)
       : m_finder(finder), m_folder(folder), m_index(index), m_path(path), m_size(size), m_report(report),
-        m_serial(g_nextSerial++) {}
+        m_disk(disk ? *disk : DiskFile{0, g_nextSerial++}), m_fromDisk(disk.has_value()) {}
 
   int Open() {
     m_delivered = 0;
@@ -44,15 +46,15 @@ class FileSource {
       return 1;
     }
     FSStatus status = StatusOk;
-    m_handle = OpenThroughPlugin(entry, status);
+    m_handle = host::OpenThroughPlugin(entry, status);
     if (!m_handle) {
       // The plug-in's status says little; the disk can tell what the entry is.
       const std::string special = m_report.SpecialKindAt(m_path);
-      Fail(special.empty() ? "cannot open through the plug-in: " + DescribeStatus(status)
+      Fail(special.empty() ? "cannot open through the plug-in: " + host::DescribeStatus(status)
                            : special + ": its content is not read");
     } else {
       // Room for the whole of a small file and the end-of-file read after it.
-      m_buffer.resize(static_cast<size_t>(std::min<uint64_t>(m_size + 1, kChunkSize)));
+      m_buffer.resize(static_cast<size_t>(std::min<uint64_t>(m_size + 1, host::kChunkSize)));
     }
     return 1;
   }
@@ -76,7 +78,7 @@ class FileSource {
     }
     // The writer asks for one block at a time: the progress hears of whole chunks.
     m_unreported += done;
-    if (m_unreported >= kChunkSize) ReportBytes();
+    if (m_unreported >= host::kChunkSize) ReportBytes();
     return static_cast<int>(done);
   }
 
@@ -92,7 +94,11 @@ class FileSource {
   }
 
   off_t size() const { return static_cast<off_t>(m_size); }
-  ino_t serial() const { return m_serial; }
+  void Identity(unsigned int* fileSystem, dev_t* device, ino_t* inode) const {
+    *fileSystem = m_fromDisk ? kDiskFileId : kSerialId;
+    *device = m_disk.device;
+    *inode = m_disk.inode;
+  }
 
  private:
   // Reads the next chunk; false when no more bytes come (end of file or failure).
@@ -101,9 +107,9 @@ class FileSource {
     if (m_failed) return false;
     if (!m_ended) {
       FSStatus status = StatusOk;
-      const int64_t n = ReadFull(m_handle.get(), m_buffer.data(), m_buffer.size(), status);
+      const int64_t n = host::ReadFull(m_handle.get(), m_buffer.data(), m_buffer.size(), status);
       if (n < 0) {
-        Fail("read through the plug-in failed at byte " + std::to_string(m_delivered) + ": " + DescribeStatus(status));
+        Fail("read through the plug-in failed at byte " + std::to_string(m_delivered) + ": " + host::DescribeStatus(status));
         return false;
       }
       m_filled = static_cast<size_t>(n);
@@ -131,8 +137,9 @@ class FileSource {
   std::string m_path;
   uint64_t m_size;
   ImageReport& m_report;
-  ino_t m_serial;
-  OwnedHandle m_handle;
+  DiskFile m_disk;  // or a serial of its own
+  bool m_fromDisk;
+  host::OwnedHandle m_handle;
   std::vector<char> m_buffer;
   size_t m_at = 0;
   size_t m_filled = 0;
@@ -153,10 +160,8 @@ int ReadStream(IsoStream* stream, void* buffer, size_t count) {
   return SourceOf(stream).Read(static_cast<char*>(buffer), count);
 }
 int IsRepeatable(IsoStream*) { return 1; }
-void StreamId(IsoStream* stream, unsigned int* fileSystem, dev_t* device, ino_t* serial) {
-  *fileSystem = kFileSystemId;
-  *device = 0;
-  *serial = SourceOf(stream).serial();
+void StreamId(IsoStream* stream, unsigned int* fileSystem, dev_t* device, ino_t* inode) {
+  SourceOf(stream).Identity(fileSystem, device, inode);
 }
 // libisofs frees the record itself after this.
 void FreeStream(IsoStream* stream) { delete &SourceOf(stream); }
@@ -168,12 +173,12 @@ IsoStreamIface g_methods = {1, {'u', 's', 'e', 'r'}, OpenStream, CloseStream, St
 }  // namespace
 
 IsoStream* NewPluginStream(FileFinder& finder, uint32_t folder, uint32_t index, const std::string& path,
-                           uint64_t size, ImageReport& report) {
+                           uint64_t size, std::optional<DiskFile> disk, ImageReport& report) {
   // Allocated as libisofs allocates its own records, which it releases with free().
   auto* record = static_cast<StreamRecord*>(std::malloc(sizeof(StreamRecord)));
   if (record == nullptr) throw std::bad_alloc();
-  *record = StreamRecord{&g_methods, 1, new FileSource(finder, folder, index, path, size, report)};
+  *record = StreamRecord{&g_methods, 1, new FileSource(finder, folder, index, path, size, disk, report)};
   return reinterpret_cast<IsoStream*>(record);
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include "tools/vexafs/host/TextConversion.h"
+#include "conversions/TextConversion.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -22,9 +22,9 @@ uint32_t Little32(const unsigned char* at) {
 }
 
 std::string JolietName(const unsigned char* at, size_t length) {
-  WideText wide;
+  vexa::conversions::WideText wide;
   for (size_t i = 0; i + 1 < length; i += 2) wide.push_back(static_cast<wchar16>(at[i] << 8 | at[i + 1]));
-  return Utf8(wide);
+  return vexa::conversions::Utf8(wide);
 }
 
 }  // namespace
@@ -74,7 +74,6 @@ bool WrittenTrees::ReadDescriptors() {
     const bool joliet = at[0] == 2 && at[88] == '%' && at[89] == '/' && (at[90] == '@' || at[90] == 'C' || at[90] == 'E');
     if (at[0] != 1 && !joliet) continue;
     const TreeKind kind = joliet ? TreeKind::Joliet : TreeKind::Iso9660;
-    if (!joliet && !m_withIso) continue;
     auto& tree = m_trees[static_cast<int>(kind)];
     if (!tree.empty()) continue;
     const unsigned char* root = at + 156;
@@ -119,10 +118,12 @@ void WrittenTrees::ReadFolder(const Folder& folder) {
     entry.isFolder = (flags & kFolderFlag) != 0;
     entry.extent = Little32(record + 2);
     entry.size = Little32(record + 10);
+    entry.nameAt = uint64_t{folder.extent} * kLogicalBlock + (at - length) + 33;
+    entry.moreExtents = more;
     tree.push_back(entry);
     if (entry.isFolder)
       Queue(folder.kind, static_cast<uint32_t>(tree.size() - 1), entry.extent, entry.size);
   }
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image
