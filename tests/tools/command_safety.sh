@@ -221,7 +221,7 @@ case_readonly() {
 case_leftovers() {
   mkdir -p "$WORK/left/sub"
   printf 'outside\n' >"$WORK/outside.txt"
-  bash -c 'ln -s "$1" "$2/a.txt.vexafs-$$.part" && printf stale >"$2/sub/b.txt.vexafs-$$.part" &&
+  bash -c 'ln -s "$1" "$2/.a.txt.vexafs-$$.part" && printf stale >"$2/sub/.b.txt.vexafs-$$.part" &&
            exec "$3" --plugin "$4" extract "$5" "$2"' _ \
     "$WORK/outside.txt" "$WORK/left" "$TOOL" "$PLUGIN" "$SRC" >"$WORK/out" 2>"$WORK/err"
   RC=$?

@@ -516,7 +516,7 @@ interrupt)
   "$TOOL" --plugin "$PLUGIN" image "$SRC" "$IMAGE" > /dev/null 2> "$WORK/err" &
   pid=$!
   for _ in $(seq 200); do
-    compgen -G "$WORK/out/image.iso.vexafs-*.part" > /dev/null && break
+    compgen -G "$WORK/out/.image.iso.vexafs-*.part" > /dev/null && break
     sleep 0.05
   done
   kill -INT $pid

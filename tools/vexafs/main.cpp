@@ -157,7 +157,9 @@ int Run(int argc, char** argv) {
   tree->footer(ExitStatus("success", "failure"));
   cat->footer(ExitStatus("the whole file written", "failure"));
   extract->footer(ExitStatus("every entry copied", "an entry not copied or a failure") +
-                  " An interrupted extract leaves no partial file under its name.");
+                  " An interrupted extract leaves no partial file under its name. The host's entries carry"
+                  " no permissions or attributes: the copies get the default mode and no hidden, system or"
+                  " read-only attribute.");
 
   for (CLI::App* command : {info, ls, tree, cat, extract, validate, image})
     command->footer(command->get_footer() + "\n\n" + HelpExample(command->get_name()));
@@ -174,12 +176,21 @@ int Run(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& error) {
-    // Help, usage errors and the version through the tool's own streams, like every line.
-    std::ostringstream out, err;
-    const int code = app.exit(error, out, err);
-    output::Write(output::Stream::Output, out.str());
-    output::Write(output::Stream::Error, err.str());
-    return code == 0 ? 0 : kUsageError;
+    // Help and the version through the tool's own streams, like every line.
+    if (error.get_exit_code() == 0) {
+      std::ostringstream out, err;
+      app.exit(error, out, err);
+      output::Write(output::Stream::Output, out.str());
+      output::Write(output::Stream::Error, err.str());
+      return 0;
+    }
+    // A usage error as every message of the tool, with where to read how it is used.
+    std::string command = FirstArgument(arguments);
+    const auto commands = app.get_subcommands([&command](const CLI::App* c) { return c->get_name() == command; });
+    if (commands.empty()) command.clear();
+    output::Print(output::Stream::Error, "vexafs: %s (vexafs %s--help tells more)\n",
+                  output::ShownMessage(error.what()).c_str(), command.empty() ? "" : (command + " ").c_str());
+    return kUsageError;
   }
 
   try {

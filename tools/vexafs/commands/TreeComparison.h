@@ -11,7 +11,10 @@
 // that lead back to one of their ancestors are cut (noted, not followed); special files
 // (FIFOs, sockets, devices) are never opened on disk, so nothing blocks. Without a sink, the
 // contents of files larger than a chunk are compared on a few lanes while the walk goes on;
-// the handles of both sides are opened on the walking thread.
+// the handles of both sides are opened on the walking thread. A file whose stamp on disk
+// (size, modification and change time) differs after its comparison from before it is
+// reported as changed while read, and gets no line in the manifest: both sides may have read
+// content the disk never held at once. Neither does a file whose content differs.
 
 #include <memory>
 #include <mutex>
@@ -70,6 +73,7 @@ class TreeComparison {
   struct ContentCheck {
     host::OwnedHandle handle;
     std::unique_ptr<os::InputFile> file;
+    std::optional<os::FileStamp> before;
     std::string path;
   };
   struct Buffers {
@@ -77,23 +81,37 @@ class TreeComparison {
     host::ChunkBuffer disk;
   };
 
-  void CompareFolder(IVexaFileSystemEntry* folder, const std::string& diskPath, size_t depth);
+  // Compares the tree below root (at m_diskPath) without recursion: the folders on the current
+  // path are the levels, each entered as its parent meets it and finished once it holds no
+  // subfolder left, so the depth is bounded by memory, not by the stack.
+  void CompareTree(IVexaFileSystemEntry* root);
+  // Reads folder's listing into the level of depth and reports the names it lists twice.
+  void OpenLevel(IVexaFileSystemEntry* folder, size_t depth);
+  // Compares the next subfolders of level with the disk until one is to be compared below
+  // (then its level, depth + 1, is open and true returned); false when none is left.
+  bool EnterNextSubfolder(Level& level, size_t depth);
+  // The files of level's folder, then the names only the disk has.
+  void FinishFolder(Level& level);
   void CompareClonedFiles(Level& level, const std::string& diskPath);
   void CompareListedFiles(IVexaFileSystemEntry* folder, Level& level, const std::string& diskPath);
   // Kind and time of child i against the disk; false when it cannot be compared further.
   bool CompareEntry(const host::FolderListing& listing, size_t i, const os::DiskEntry& disk);
-  // Child i, a folder that agrees with the disk: compared below unless it is cut.
+  // Child i, a folder that agrees with the disk (at m_diskPath): true, and entered in
+  // m_cycles, when it is to be compared below; false when it is cut.
   // Every folder is checked, not only those the plug-in shows empty, so that a plug-in that
   // follows a loop is caught; natively the identity comes with the folder's description.
-  void CompareSubfolder(const host::FolderListing& listing, size_t i, const std::string& diskPath,
-                        const std::optional<os::FolderIdentity>& identity, size_t depth);
+  bool EnterSubfolder(const host::FolderListing& listing, size_t i, const std::optional<os::FolderIdentity>& identity);
   void CompareFile(IVexaFileSystemEntry* entry, const host::FolderListing& listing, size_t i, const std::string& diskPath);
   void CompareSpecial(const host::FolderListing& listing, size_t i, const os::DiskEntry& disk);
   void CompareTime(const host::EntryTime& time, const os::DiskEntry& disk);
   void CompareContent(IVexaFileSystemEntry* entry, const os::DiskEntry& disk, const std::string& diskPath);
   // Reads the plug-in's handle to its end (with a sink) or until the two sides differ, and
-  // reports at path the first difference; file is null when the disk side could not be opened.
-  void CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFile* file, const std::string& path, Buffers& buffers);
+  // reports at path the first difference; file is null when the disk side could not be opened,
+  // before is its stamp when it was opened.
+  void CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFile* file, const std::optional<os::FileStamp>& before,
+                    const std::string& path, Buffers& buffers);
+  // Whether the open file's stamp is no longer before (reported at path).
+  bool ChangedWhileRead(const os::InputFile* file, const std::optional<os::FileStamp>& before, const std::string& path);
   void ReportDiskOnly(const host::FolderListing& listing, const std::string& diskPath);
   void EnterChild(size_t parentLength, std::string_view name);
   void Report(std::string problem, std::string plugin = std::string(), std::string disk = std::string(),
@@ -109,6 +127,7 @@ class TreeComparison {
   std::vector<Buffers> m_buffers;  // [lane], and the walking thread's last
   std::vector<std::unique_ptr<Level>> m_levels;  // [depth]
   std::string m_path;  // of the entry being compared, relative to the root
+  std::string m_diskPath;  // of the folder being compared (or its subfolder), on disk
   std::vector<Reported> m_reported;
   FolderCycles m_cycles;
   uint64_t m_stampsBefore1970 = 0;

@@ -21,16 +21,19 @@ inline std::string DiskName(const wchar16* pluginName) {
   return name;
 }
 
-// How a path typed on this system's command line names an entry: natively each name matches
-// byte for byte and "." and ".." are names like others; in the Windows build names match
-// without regard to case, and "." and ".." are resolved in the path (as Windows resolves
-// them, without looking at the disk).
-extern const bool kPathResolvesDots;
+// How a name typed on this system's command line names an entry: natively byte for byte, in
+// the Windows build without regard to case.
 bool SameName(const std::string& typed, const std::string& name);
 
 // The same key for two names that a file system which folds case takes as one name: each
 // UTF-16 unit upper-cased, as Windows' file systems compare names.
 std::string CaseKey(const std::string& name);
+
+// What the user can do with an entry the tool made at path under name, a name it writes
+// whole but most programs of this system cannot open; empty when they can. In the Windows
+// build: device names (CON, AUX, NUL.txt, COM1...) and names ending in a dot or a space,
+// which are reached only by the long form (\\?\...); natively every name opens.
+std::string HardToOpenNote(const std::string& name, const std::string& path);
 
 // A path of the disk (the tool's strings) as the plug-in is handed it.
 vexa::conversions::WideText PluginPath(const std::string& diskPath);

@@ -2,10 +2,12 @@
 // it with O_NOFOLLOW / AT_SYMLINK_NOFOLLOW, so that a link inside the destination is never
 // followed.
 #include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/Holes.h"
 #include "tools/vexafs/disk/posix/SystemError.h"
 #include "tools/vexafs/disk/posix/LongPath.h"
 #include "tools/vexafs/disk/Temporaries.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace vexafs::os {
 
@@ -40,22 +43,35 @@ std::string Below(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-// Makes the folder at path with every missing folder above it, as `mkdir -p` does.
+// Makes the folder at path with every missing folder above it, as `mkdir -p` does: up from
+// path to the first folder that exists, then down again, without recursion (a path may hold
+// thousands of missing folders).
 bool MakeFolders(const std::string& path) {
-  const auto make = [&path] {
-    const NearPath near(path);
+  const auto make = [&path](size_t length) {
+    const NearPath near(path.substr(0, length));
     return near.Opened() && (mkdirat(near.at(), near.rest(), 0755) == 0 || errno == EEXIST);
   };
-  if (make()) return true;
-  const size_t slash = path.find_last_of('/');
-  if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
-  return MakeFolders(path.substr(0, slash)) && make();
+  std::vector<size_t> missing;  // lengths of the folders to make, deepest first
+  for (size_t length = path.size(); !make(length);) {
+    const size_t slash = length > 1 ? path.find_last_of('/', length - 1) : std::string::npos;
+    if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
+    missing.push_back(length);
+    length = slash;
+  }
+  for (auto length = missing.rbegin(); length != missing.rend(); ++length)
+    if (!make(*length)) return false;
+  return true;
 }
 
 }  // namespace
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
   AllowOneDescriptorPerLevel();
+  {
+    struct stat before;
+    const NearPath near(path);
+    m_existed = near.Opened() && fstatat(near.at(), near.rest(), &before, 0) == 0;
+  }
   if (create && !MakeFolders(path)) {
     error = Reason(path);
     return false;
@@ -78,21 +94,45 @@ bool DestinationFolder::Open(const std::string& path, bool create, std::string& 
 bool DestinationFolder::OpenChild(const std::string& name, bool create, DestinationFolder& child,
                                   std::string& error) const {
   const std::string shown = Below(m_path, name);
-  if (create && mkdirat(m_handle->fd, name.c_str(), 0755) != 0 && errno != EEXIST) {
+  const bool made = create && mkdirat(m_handle->fd, name.c_str(), 0755) == 0;
+  if (create && !made && errno != EEXIST) {
     error = Reason(shown);
     return false;
   }
   const int fd = openat(m_handle->fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ELOOP || errno == ENOTDIR)
-      error = shown + ": exists and is not a folder (a link there is not followed)";
+    struct stat info;
+    if ((errno == ELOOP || errno == ENOTDIR) && fstatat(m_handle->fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+      error = shown + (S_ISLNK(info.st_mode) ? ": exists and is a link (a link there is not followed)"
+                                             : ": exists and is not a folder");
     else
       error = Reason(shown);
     return false;
   }
   child.m_handle = std::make_shared<Handle>(fd);
   child.m_path = shown;
+  child.m_existed = !made;
   return true;
+}
+
+bool DestinationFolder::SyncFileSystem(std::string& error) const {
+  if (syncfs(m_handle->fd) == 0) return true;
+  error = Reason(m_path);
+  return false;
+}
+
+std::vector<std::string> DestinationFolder::Leftovers() const {
+  std::vector<std::string> names;
+  const int fd = openat(m_handle->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* folder = fd < 0 ? nullptr : fdopendir(fd);
+  if (folder == nullptr) {
+    if (fd >= 0) close(fd);
+    return names;
+  }
+  while (const dirent* item = readdir(folder))
+    if (IsTemporaryName(item->d_name)) names.emplace_back(item->d_name);
+  closedir(folder);
+  return names;
 }
 
 bool DestinationFolder::FoldsCase() const {
@@ -124,6 +164,9 @@ void OutputFile::Discard() {
   }
   m_temporary.clear();
   m_inPlace = false;
+  m_keepHoles = false;
+  m_length = 0;
+  m_endsInHole = false;
 }
 
 bool OutputFile::Create(const DestinationFolder& folder, const std::string& name, std::string& error) {
@@ -155,8 +198,28 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   return true;
 }
 
+void OutputFile::KeepHoles() { m_keepHoles = !m_inPlace; }
+
 bool OutputFile::Write(const void* data, size_t count, std::string& error) {
   const char* bytes = static_cast<const char*>(data);
+  while (m_keepHoles && count > 0) {
+    const size_t zeros = ZeroBlocks(bytes, count);
+    if (zeros > 0 && lseek(static_cast<int>(m_handle), static_cast<off_t>(zeros), SEEK_CUR) < 0) {
+      error = Reason(Named());
+      return false;
+    }
+    const size_t written = DataBlocks(bytes + zeros, count - zeros);
+    m_endsInHole = zeros > 0 && written == 0;
+    m_length += zeros;
+    if (!WriteAll(bytes + zeros, written, error)) return false;
+    bytes += zeros + written;
+    count -= zeros + written;
+  }
+  return WriteAll(bytes, count, error);
+}
+
+bool OutputFile::WriteAll(const char* bytes, size_t count, std::string& error) {
+  m_length += count;
   while (count > 0) {
     const ssize_t n = write(static_cast<int>(m_handle), bytes, count);
     if (n < 0) {
@@ -170,11 +233,22 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
   return true;
 }
 
-bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
+bool OutputFile::Close(std::optional<int64_t> modified, bool sync, std::string& error) {
   const std::string shown = Named();
   const int fd = static_cast<int>(m_handle);
+  if (m_endsInHole && ftruncate(fd, static_cast<off_t>(m_length)) != 0) {
+    error = Reason(shown);
+    return false;
+  }
   const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified.value_or(0)), 0}};
   if (modified && !m_inPlace && futimens(fd, times) != 0) {
+    error = Reason(shown);
+    return false;
+  }
+  // On the disk before it takes the final name: after a crash the name holds the whole
+  // content or the earlier file. A device reports a late write failure here; a FIFO or a
+  // terminal written in place has nothing to sync.
+  if (sync && fsync(fd) != 0 && !(m_inPlace && (errno == EINVAL || errno == EROFS))) {
     error = Reason(shown);
     return false;
   }
@@ -183,13 +257,17 @@ bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
     error = Reason(shown);
     return false;
   }
+  return true;
+}
+
+bool OutputFile::Rename(std::string& error) {
   if (m_inPlace) return true;
   const int dir = m_folder.m_handle->fd;
   if (renameat(dir, m_temporary.c_str(), dir, m_final.c_str()) != 0) {
     error = Reason(Below(m_folder.m_path, m_final));
     return false;
   }
-  ForgetTemporary(shown);
+  ForgetTemporary(Written());
   m_temporary.clear();
   return true;
 }

@@ -131,6 +131,12 @@ bool ImageOutput::Commit(std::string& error) {
     error = Reason(m_shown);
     return false;
   }
+  // On the disk before it takes the final name: after a crash the name holds the whole image
+  // or the earlier file.
+  if (fsync(m_fd) != 0) {
+    error = Reason(m_shown);
+    return false;
+  }
   const int fd = m_fd;
   m_fd = -1;
   if (close(fd) != 0 || rename(m_temporary.c_str(), m_final.c_str()) != 0) {
