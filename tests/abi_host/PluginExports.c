@@ -26,6 +26,7 @@ int LoadPlugin(const char* path, PluginExports* exports) {
     return 0;
   }
   int ok = 1;
+  exports->module = module;
   exports->GetVersion = (VexaGetVersionFunction*)Resolve(module, "VEXA_PLUGIN_GetVersion", &ok);
   exports->GetInterfaceVersion =
       (VexaGetInterfaceVersionFunction*)Resolve(module, "VEXA_PLUGIN_GetInterfaceVersion", &ok);
@@ -37,4 +38,9 @@ int LoadPlugin(const char* path, PluginExports* exports) {
       (VexaSetVendorInformationsFunction*)Resolve(module, "VEXA_PLUGIN_SetVendorInformations", &ok);
   exports->CreateDriver = (VexaCreateDriverFunction*)Resolve(module, "VexaFileSystemDriver_Create", &ok);
   return ok;
+}
+
+void UnloadPlugin(PluginExports* exports) {
+  FreeLibrary((HMODULE)exports->module);
+  exports->module = NULL;
 }
