@@ -598,6 +598,21 @@ pipes)
   check "/dev/stdout to a file: bsdtar reads it" test "$(bsdtar -x -O -f "$WORK/out/redirected.iso" a.txt 2>&1)" = piped
   check "no temporary file left: $(ls "$WORK/out")" test "$(ls "$WORK/out")" = redirected.iso
   finish "/dev/stdout redirected to a regular file holds the image"
+  # The file a shell's redirection gives the tool keeps what the shell writes there before and
+  # after it, as with cat or sha256sum; replacing it lost both. Opened to append too, where
+  # the image's records can only be written over while they are held back.
+  logged() { printf 'before'; vexafs image "$SRC" /dev/stdout 2> "$WORK/err"; echo "rc=$?"; }
+  for redirect in truncating appending; do
+    rm -f "$WORK/out/logged"
+    if [ "$redirect" = truncating ]; then logged > "$WORK/out/logged"; else logged >> "$WORK/out/logged"; fi
+    check "$redirect: the shell's line after the image: $(tail -c 5 "$WORK/out/logged" | od -An -c)" \
+      test "$(tail -c 5 "$WORK/out/logged")" = "rc=0"
+    check "$redirect: the shell's output before the image is kept" test "$(head -c 6 "$WORK/out/logged")" = before
+    tail -c +7 "$WORK/out/logged" | head -c -5 > "$WORK/out/inner.iso"
+    check "$redirect: the image lies between them: bsdtar reads it" \
+      test "$(bsdtar -x -O -f "$WORK/out/inner.iso" sub/b.txt 2>&1)" = below
+  done
+  finish "/dev/stdout into a file the shell writes too keeps the shell's output"
   (cd "$SRC" && sha256sum a.txt sub/b.txt) > "$WORK/expected.sha256"
   vexafs validate --sha256 /dev/stdout "$SRC" 2> "$WORK/err" | cat > "$WORK/manifest"
   RC=${PIPESTATUS[0]}
@@ -608,6 +623,11 @@ pipes)
   check "the summary went to standard error" has_line "$WORK/err" "the plug-in agrees with the disk"
   vexafs validate --sha256 "$WORK/regular.sha256" "$SRC" > "$WORK/out.txt" 2> "$WORK/err"
   check "to a regular file the summary stays on standard output" has_line "$WORK/out.txt" "the plug-in agrees with the disk"
+  { echo header; vexafs validate --sha256 /dev/stdout "$SRC" 2> "$WORK/err"; echo "rc=$?"; } > "$WORK/logged"
+  check "a manifest into the shell's file keeps its lines: $(cat "$WORK/logged")" \
+    test "$(head -n 1 "$WORK/logged"),$(tail -n 1 "$WORK/logged")" = "header,rc=0"
+  sed '1d;$d' "$WORK/logged" > "$WORK/manifest"
+  check "between them, the manifest sha256sum -c accepts" bash -c "cd '$SRC' && sha256sum -c --strict --quiet '$WORK/manifest'"
   finish "validate --sha256 writes its manifest, and only it, into a pipe"
   ;;
 reproducible)

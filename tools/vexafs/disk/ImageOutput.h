@@ -5,8 +5,9 @@
 // Commit, so that an interrupted or failed run leaves nothing under the final name (destroyed
 // without Commit, it removes the temporary file); blocks of zeros are not written but left as
 // a hole, so a large file of zeros costs no disk space where the file system keeps holes. A
-// device, FIFO or terminal there is written in place, every byte in order; where it cannot be
-// written out of order (a pipe), the image's first bytes are held back until Release, so that
+// device, FIFO or terminal there, or the file standard output writes to, is written in place,
+// every byte in order; where it cannot be written out of order (a pipe, a file opened to
+// append), the image's first bytes are held back until Release, so that
 // its records can still be written over. Messages name the output as the user gave it, never
 // the temporary file.
 
@@ -42,9 +43,11 @@ class ImageOutput {
 
   int m_fd = -1;
   bool m_inPlace = false;
+  bool m_inOrder = false;  // in place where nothing can be written over (a pipe, an appended file)
   bool m_holding = false;  // the bytes appended so far are in m_held, not yet written
   std::string m_held;
   off_t m_length = 0;
+  off_t m_start = 0;  // in place: where the image begins in the file (after a shell's earlier output)
   std::string m_temporary;
   std::string m_final;  // the path links lead to
   std::string m_shown;  // the path as given
