@@ -714,6 +714,26 @@ links)
   check "the shared content is noted" has_line "$WORK/err" \
     "note: 3 files are one file on disk with another (hard links, or links to one file): the image stores the content once"
   finish "names of linked files are read back"
+  # Folders reached through links hold only content shared with another name, so the check
+  # that every entry is in the image pairs them by name, and ISO 9660 holds "gcc-12" as
+  # "GCC_12". They were paired in the disk's order: folders of other shapes met, and entries
+  # bsdtar and xorriso show were reported "not in the image" (status 1; /usr/share/doc of a
+  # Debian system). Each folder has its own shape, so any wrong pairing shows.
+  rm -rf "$SRC" "$IMAGE" && mkdir -p "$SRC"
+  mkdir -p "$SRC/gcc-12-base/sub-dir" "$SRC/gcc-mingw-w64-base" "$SRC/python3.11/a-b/c-d"
+  printf 1 > "$SRC/gcc-12-base/change-log.gz"
+  printf 2 > "$SRC/gcc-12-base/sub-dir/read.me"
+  printf 3 > "$SRC/gcc-12-base/copy-right"
+  printf 4 > "$SRC/gcc-mingw-w64-base/news.debian.gz"
+  printf 5 > "$SRC/python3.11/a-b/c-d/e-f"
+  ln -s gcc-12-base "$SRC/gcc-12"
+  ln -s gcc-mingw-w64-base "$SRC/gcc-mingw-w64-i686-posix-runtime"
+  ln -s python3.11 "$SRC/python3.11-venv"
+  image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0: $(grep -m3 'not in' "$WORK/err")" test "$RC" -eq 0
+  check "no entry is reported missing" bash -c "! grep -q 'not in' '$WORK/err'"
+  check "bsdtar extracts every entry through the links" extracts_same
+  finish "folders reached through links, with names ISO 9660 changes, are found in the image"
   ;;
 loop)
   # A folder link to an ancestor: the plug-in lists it once, as an empty folder. Links that
