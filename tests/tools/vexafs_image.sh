@@ -718,7 +718,7 @@ links)
   # that every entry is in the image pairs them by name, and ISO 9660 holds "gcc-12" as
   # "GCC_12". They were paired in the disk's order: folders of other shapes met, and entries
   # bsdtar and xorriso show were reported "not in the image" (status 1; /usr/share/doc of a
-  # Debian system). Each folder has its own shape, so any wrong pairing shows.
+  # Debian system, and /usr/lib). Each folder has its own shape, so any wrong pairing shows.
   rm -rf "$SRC" "$IMAGE" && mkdir -p "$SRC"
   mkdir -p "$SRC/gcc-12-base/sub-dir" "$SRC/gcc-mingw-w64-base" "$SRC/python3.11/a-b/c-d"
   printf 1 > "$SRC/gcc-12-base/change-log.gz"
@@ -726,6 +726,11 @@ links)
   printf 3 > "$SRC/gcc-12-base/copy-right"
   printf 4 > "$SRC/gcc-mingw-w64-base/news.debian.gz"
   printf 5 > "$SRC/python3.11/a-b/c-d/e-f"
+  # Names ISO 9660 makes alike, which the writer numbers (Perl's "sys" and "Sys": SYS0, SYS1).
+  mkdir -p "$SRC/python3.11/sys" "$SRC/python3.11/Sys/deeper" "$SRC/python3.11/SYS"
+  printf 6 > "$SRC/python3.11/sys/wait.ph"
+  printf 7 > "$SRC/python3.11/sys/time.ph"
+  printf 8 > "$SRC/python3.11/SYS/one"
   ln -s gcc-12-base "$SRC/gcc-12"
   ln -s gcc-mingw-w64-base "$SRC/gcc-mingw-w64-i686-posix-runtime"
   ln -s python3.11 "$SRC/python3.11-venv"

@@ -138,8 +138,11 @@ std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<Wr
     std::vector<std::pair<std::string, uint32_t>> keyed;
     for (uint32_t e : walkedChildren[static_cast<size_t>(walkedOf[w])])
       if (writtenOf[e] < 0) keyed.emplace_back(keyOf(e), e);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Names the writer makes alike ("sys", "Sys": "SYS0", "SYS1") are numbered in the order
+    // of the names on disk.
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : walked.ImageName(a.second) < walked.ImageName(b.second);
+    });
     std::vector<uint32_t> mine;
     for (const auto& [key, e] : keyed) mine.push_back(e);
     for (uint32_t c : left) {
