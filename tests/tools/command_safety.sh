@@ -109,6 +109,19 @@ case_outputs() {
     check "write-protected manifest: no temporary file" no_partial_files "$WORK/theirs"
   fi
   finish "outputs the user names: devices and FIFOs written in place, links followed, protected files refused"
+  # A device as extract's DEST is refused in words that say why (cp -r: "cannot overwrite
+  # non-directory"); the Windows build said only "Invalid parameter (error 87)".
+  local dest dests=() reason="Not a directory"
+  if $UNDER_WINE; then dests=(NUL); reason="not a folder (a device)"; fi
+  [ -c "$WORK/null" ] || mknod "$WORK/null" c 1 3 2>/dev/null
+  [ -c "$WORK/null" ] && dests+=("$(sys_path "$WORK/null")")
+  for dest in "${dests[@]}"; do
+    tool extract "$(sys_path "$SRC")" "$dest"
+    check "extract into $dest: exit status $RC, expected 1" test "$RC" -eq 1
+    check "extract into $dest: why" has_line "$WORK/err" "$reason"
+  done
+  check "the device node is still a device" bash -c "[ ! -e '$WORK/null' ] || [ -c '$WORK/null' ]"
+  finish "a device as the extract's destination is refused, and named as one"
 }
 
 case_image_outputs() {  # (native: the Windows build writes no images)
