@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "tools/vexafs/disk/Destination.h"
 #include <sys/types.h>
 
 namespace vexafs::os {
@@ -25,7 +26,9 @@ class ImageOutput {
   ImageOutput(const ImageOutput&) = delete;
   ImageOutput& operator=(const ImageOutput&) = delete;
 
-  bool Create(const std::string& given, std::string& error);
+  // When a file is to be replaced, leftovers receives its partial images that earlier runs
+  // ended before they finished left beside it.
+  bool Create(const std::string& given, std::string& error, Leftovers* leftovers = nullptr);
   bool Append(const char* data, size_t count, std::string& error);
   // Sets the length (a trailing hole included), closes and renames into place; in place,
   // waits until the data is on the device and closes.

@@ -38,7 +38,7 @@ void ImageOutput::Discard() {
   m_temporary.clear();
 }
 
-bool ImageOutput::Create(const std::string& given, std::string& error) {
+bool ImageOutput::Create(const std::string& given, std::string& error, Leftovers* leftovers) {
   os::UserOutput target;
   if (!os::OpenUserOutput(given, target, error)) return false;
   m_shown = given;
@@ -56,6 +56,7 @@ bool ImageOutput::Create(const std::string& given, std::string& error) {
   }
   std::string folder, name;
   os::SplitPath(target.path, folder, name);
+  if (leftovers != nullptr) *leftovers = os::LeftoversOf(folder, name);
   m_temporary = os::Join(folder, TemporaryName(name, static_cast<unsigned long>(getpid())));
   m_fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (m_fd >= 0) {
