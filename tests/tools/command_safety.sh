@@ -28,6 +28,10 @@ has_line() { grep -qF -- "$2" "$1" || { echo "    no '$2' in $(basename "$1"):";
 # Everything below a folder: path, type, size, mode and time, to show that nothing changed.
 snapshot() { (cd "$1" && find . -printf '%p %y %s %m %T@\n' | LC_ALL=C sort); }
 no_partial_files() { ! find "$1" -name '*.vexafs-*.part' | grep -q .; }
+# release_reader FIFO: a reader still waiting for a writer (the tool did not start or never
+# opened the FIFO) gets the end of the file instead of waiting for ever. Opening a FIFO for
+# reading and writing never blocks.
+release_reader() { exec 4<>"$1"; exec 4<&-; }
 
 SRC=$WORK/src
 mkdir -p "$SRC/sub"
@@ -70,6 +74,7 @@ case_outputs() {
     mkfifo "$WORK/fifo"
     cat "$WORK/fifo" >"$WORK/from-fifo" & local reader=$!
     tool validate --sha256 "$WORK/fifo" "$SRC"
+    release_reader "$WORK/fifo"
     wait $reader
     check "manifest to a FIFO: exit status $RC, expected 0" test "$RC" -eq 0
     check "the FIFO is still a FIFO" test -p "$WORK/fifo"
@@ -131,6 +136,7 @@ case_image_outputs() {  # (native: the Windows build writes no images)
   mkfifo "$WORK/fifo"
   cat "$WORK/fifo" >"$WORK/from-fifo.iso" & local reader=$!
   tool image "$SRC" "$WORK/fifo"
+  release_reader "$WORK/fifo"
   wait $reader
   check "image to a FIFO: exit status $RC, expected 0" test "$RC" -eq 0
   check "the FIFO is still a FIFO" test -p "$WORK/fifo"
@@ -318,6 +324,11 @@ interrupt() {
   dd bs=1 count=1 status=none <&3 >/dev/null  # it has started (and watches for interrupts)
   sleep 1
   kill -"$signal" "$pid"
+  # Under Wine the signal becomes a console control event that its server hands to a thread
+  # of the program's a while later (seconds on a loaded machine): the pipe stays full until
+  # then, or the command would finish its last lines first and end as if never interrupted.
+  # (Once there, the interruption gives the command 3 s to stop by itself; the wait is within.)
+  if $UNDER_WINE; then sleep 2; fi
   cat <&3 >"$WORK/err"
   exec 3<&-
   wait "$pid"; RC=$?
