@@ -66,6 +66,16 @@ HANDLE OpenFolderToList(const wchar16* path) {
                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+FolderLineage::~FolderLineage() {
+  std::shared_ptr<const FolderLineage> next = std::move(parent);
+  // A link no one else holds gives up its own parent before it goes, so its destructor has
+  // nothing left to release.
+  while (next && next.use_count() == 1) {
+    std::shared_ptr<const FolderLineage> after = std::move(next->parent);
+    next = std::move(after);
+  }
+}
+
 bool LineageHolds(const FolderLineagePtr& lineage, const FolderLineage& folder) {
   const bool byIdentity = folder.identity.Known();
   const bool byPath = folder.finalPath.GetCharCount() > 0;

@@ -50,7 +50,12 @@ HANDLE OpenFolderToList(const wchar16* path);
 struct FolderLineage {
   FolderIdentity identity;
   CBasicString finalPath;  // where the identity is unknown and the system tells it; else empty
-  std::shared_ptr<const FolderLineage> parent;
+  // Mutable so that the destructor can unlink a chain it is the last owner of.
+  mutable std::shared_ptr<const FolderLineage> parent;
+
+  // Releases the links it alone holds one after another: a chain as deep as the tree would
+  // otherwise be released by nested destructors, one stack frame per level.
+  ~FolderLineage();
 };
 typedef std::shared_ptr<const FolderLineage> FolderLineagePtr;
 

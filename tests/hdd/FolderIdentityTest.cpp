@@ -49,6 +49,22 @@ TEST(FolderIdentity, AFolderIsOnItsWayUpOnlyOnProof) {
   EXPECT_FALSE(LineageHolds(nullptr, Folder(0x1234, 5)));
 }
 
+// A lineage as deep as a tree can be (200,000 levels) goes without a stack frame per level,
+// and a link another lineage still holds is left to it, whole.
+TEST(FolderIdentity, ADeepLineageIsReleasedWithoutRecursion) {
+  FolderLineagePtr kept;
+  FolderLineagePtr deepest;
+  for (uint64_t level = 1; level <= 200000; ++level) {
+    deepest = std::make_shared<const FolderLineage>(FolderLineage{FolderIdentity{7, level}, CBasicString(), deepest});
+    if (level == 1000) kept = deepest;
+  }
+  deepest.reset();
+  ASSERT_EQ(kept.use_count(), 1);
+  uint64_t left = 0;
+  for (const FolderLineage* link = kept.get(); link != nullptr; link = link->parent.get()) ++left;
+  EXPECT_EQ(left, 1000u);
+}
+
 TEST(FolderIdentity, AListingsIdentifierServesOnlyOnAKnownVolumeAndForAPlainFolder) {
   const FolderIdentity known{0x1234, 5};
   const struct {
