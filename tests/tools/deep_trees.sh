@@ -3,8 +3,8 @@
 # is reached and copied, and no walk runs out of stack. Natively the tool runs with a stack of
 # 256 KiB, which a walk that recursed would overflow at about 1,600 levels. Under Wine, whose
 # paths end at its host's 4,096 bytes (about 2,000 such levels, short of any stack's end) and
-# which resolves every name of a path on each call, the chain is 800 deep (paths past 1,600
-# characters): the Windows build's walks at depth, in about a minute.
+# which resolves every name of a path on each call, the chain is 300 deep (paths past 600
+# characters, beyond MAX_PATH): the Windows build's walks at depth, in seconds.
 # Usage: deep_trees.sh TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner)
 set -u
 
@@ -42,7 +42,7 @@ deepest() { printf 'd/%.0s' $(seq "$1"); printf 'f.txt'; }
 
 test_deep_chain() {
   local levels=3000
-  $UNDER_WINE && levels=800
+  $UNDER_WINE && levels=300
   local src=$WORK/src dest=$WORK/dest rc
   make_chain "$src" $levels
   vexafs tree "$(sys_path "$src")" >"$WORK/out" 2>"$WORK/err"
