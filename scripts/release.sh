@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds a release from clean build folders, in Release, and writes to dist/:
-#   vexafs-VERSION-windows-x86.zip       vexafs_hdd.dll and vexafs.exe (stripped), README.md,
-#                                        SHA256SUMS
+#   vexafs-VERSION-windows-x86.zip       one folder vexafs-VERSION/: vexafs_hdd.dll and vexafs.exe
+#                                        (stripped), README.txt, CHANGELOG.txt, vexafs.txt (the
+#                                        manual), SHA256SUMS; text with Windows line endings
 #   vexafs-VERSION-linux-x86_64.tar.gz   the native tool and plug-in as cmake --install lays
 #                                        them out, under vexafs-VERSION/
 #   vexafs-VERSION-debug/                the debug information of each binary, which names it
@@ -46,7 +47,7 @@ build windows -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-i686.cmake"
 build linux
 for file in vexafs_hdd.dll vexafs.exe; do split i686-w64-mingw32-objcopy "$stage/windows/$file" "$debug/windows"; done
 for file in bin/vexafs lib/vexafs/vexafs_hdd.so; do split objcopy "$stage/linux/$file" "$debug/linux"; done
-(cd "$stage/windows" && sha256sum vexafs_hdd.dll vexafs.exe README.md >SHA256SUMS)
+(cd "$stage/windows" && sha256sum vexafs_hdd.dll vexafs.exe README.txt CHANGELOG.txt vexafs.txt >SHA256SUMS)
 
 # Archives whose bytes depend only on their contents and the commit's time.
 python3 - "$stage" "$dist" "$name" "$epoch" <<'PY'
@@ -61,13 +62,13 @@ def files(root):
     return sorted(found, key=lambda p: os.path.relpath(p, root))
 
 def mode(path):
-    return 0o755 if os.access(path, os.X_OK) and not path.endswith(('.md', 'SHA256SUMS')) else 0o644
+    return 0o755 if os.access(path, os.X_OK) and not path.endswith(('.md', '.txt', '.1', 'SHA256SUMS')) else 0o644
 
 windows = os.path.join(stage, 'windows')
 stamp = time.gmtime(max(epoch, 315532800))[:6]  # zip times start in 1980
 with zipfile.ZipFile(os.path.join(dist, name + '-windows-x86.zip'), 'w') as archive:
     for path in files(windows):
-        entry = zipfile.ZipInfo(os.path.relpath(path, windows), stamp)
+        entry = zipfile.ZipInfo(name + '/' + os.path.relpath(path, windows).replace(os.sep, '/'), stamp)
         entry.compress_type = zipfile.ZIP_DEFLATED
         entry.create_system = 3
         entry.external_attr = mode(path) << 16
