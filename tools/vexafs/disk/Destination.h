@@ -68,6 +68,7 @@ class OutputFile {
   std::string m_temporary;  // name in m_folder, empty when there is none
   std::string m_final;  // the name in m_folder, or the path given when written in place
   bool m_inPlace = false;
+  bool m_unnamed = false;  // made without a name (natively O_TMPFILE), linked in by Commit
 };
 
 }  // namespace vexa::host::os

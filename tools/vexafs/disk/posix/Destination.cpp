@@ -40,6 +40,46 @@ std::string Below(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// A file made without a name (O_TMPFILE) is linked in through /proc/self/fd, which needs no
+// privilege; without /proc files are written under a temporary name instead.
+bool CanLinkUnnamed() {
+  static const bool can = access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+
+// A new file named temporary in dir; a leftover of that name (a file, or a link planted
+// there) is removed, not followed. -1 with errno set when it cannot be made.
+int MakeNamed(int dir, const std::string& temporary) {
+  const auto make = [&] {
+    return openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  };
+  int fd = make();
+  if (fd < 0 && errno == EEXIST) {
+    if (unlinkat(dir, temporary.c_str(), 0) != 0 && errno != ENOENT) return -1;
+    fd = make();
+  }
+  return fd;
+}
+
+// Links the unnamed file fd into dir as final; where an entry holds that name, as a new
+// temporary name instead (a leftover of it removed, not followed), which the caller then
+// renames over the entry, so that it is replaced in one step. False with errno set.
+bool LinkUnnamed(int fd, int dir, const std::string& final, std::string& temporary) {
+  const std::string source = "/proc/self/fd/" + std::to_string(fd);
+  const auto link = [&](const std::string& name) {
+    return linkat(AT_FDCWD, source.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  };
+  if (link(final)) return true;
+  if (errno != EEXIST) return false;
+  static const unsigned long process = static_cast<unsigned long>(getpid());
+  const std::string name = TemporaryName(final, process);
+  bool linked = link(name);
+  if (!linked && errno == EEXIST && (unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT)) linked = link(name);
+  if (linked) temporary = name;
+  return linked;
+}
+
 // Makes the folder at path with every missing folder above it, as `mkdir -p` does.
 bool MakeFolders(const std::string& path) {
   const auto make = [&path] {
@@ -109,7 +149,9 @@ bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error
 
 OutputFile::~OutputFile() { Discard(); }
 
-std::string OutputFile::Written() const { return m_inPlace ? m_final : Below(m_folder.m_path, m_temporary); }
+std::string OutputFile::Written() const {
+  return m_inPlace || m_temporary.empty() ? Named() : Below(m_folder.m_path, m_temporary);
+}
 
 std::string OutputFile::Named() const { return m_inPlace ? m_final : Below(m_folder.m_path, m_final); }
 
@@ -124,27 +166,28 @@ void OutputFile::Discard() {
   }
   m_temporary.clear();
   m_inPlace = false;
+  m_unnamed = false;
 }
 
 bool OutputFile::Create(const DestinationFolder& folder, const std::string& name, std::string& error) {
   Discard();
   m_folder = folder;
   m_final = name;
+  const int dir = folder.m_handle->fd;
+  // Unnamed, the file costs the folder one entry, made once it is complete, and an
+  // interruption, even a kill, leaves nothing behind; where the file system cannot make one,
+  // it is written under a temporary name.
+  if (CanLinkUnnamed()) {
+    const int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      m_handle = fd;
+      m_unnamed = true;
+      return true;
+    }
+  }
   static const unsigned long process = static_cast<unsigned long>(getpid());
   const std::string temporary = TemporaryName(name, process);
-  const int dir = folder.m_handle->fd;
-  const auto make = [&] {
-    return openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  };
-  int fd = make();
-  // A leftover of that name (a file, or a link planted there) is removed, not followed.
-  if (fd < 0 && errno == EEXIST) {
-    if (unlinkat(dir, temporary.c_str(), 0) != 0 && errno != ENOENT) {
-      error = Reason(Below(folder.m_path, name));
-      return false;
-    }
-    fd = make();
-  }
+  const int fd = MakeNamed(dir, temporary);
   if (fd < 0) {
     error = Reason(Below(folder.m_path, name));
     return false;
@@ -178,18 +221,26 @@ bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
     error = Reason(shown);
     return false;
   }
+  const int dir = m_inPlace ? -1 : m_folder.m_handle->fd;
+  if (m_unnamed) {
+    if (!LinkUnnamed(fd, dir, m_final, m_temporary)) {
+      error = Reason(shown);
+      return false;
+    }
+    if (!m_temporary.empty()) RememberTemporary(Written());
+  }
   m_handle = -1;
   if (close(fd) != 0) {
     error = Reason(shown);
+    if (m_unnamed && m_temporary.empty()) unlinkat(dir, m_final.c_str(), 0);  // linked, maybe incomplete
     return false;
   }
-  if (m_inPlace) return true;
-  const int dir = m_folder.m_handle->fd;
+  if (m_inPlace || (m_unnamed && m_temporary.empty())) return true;
   if (renameat(dir, m_temporary.c_str(), dir, m_final.c_str()) != 0) {
     error = Reason(Below(m_folder.m_path, m_final));
     return false;
   }
-  ForgetTemporary(shown);
+  ForgetTemporary(Written());  // the name it was remembered by, not the final one
   m_temporary.clear();
   return true;
 }
