@@ -31,7 +31,7 @@ build() {
   local folder=$1; shift
   cmake -S . -B "build/release-$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_BUILD_TESTS=OFF \
         -DCMAKE_C_FLAGS=-g -DCMAKE_CXX_FLAGS=-g "$@" >/dev/null
-  ninja -C "build/release-$folder" ${JOBS:+-j "$JOBS"} vexafs vexafs_hdd >/dev/null
+  cmake --build "build/release-$folder" ${JOBS:+-j "$JOBS"} >/dev/null
   cmake --install "build/release-$folder" --prefix "$stage/$folder" >/dev/null
 }
 # split OBJCOPY FILE DEBUGFOLDER: the debug information into DEBUGFOLDER/NAME.debug, the file

@@ -1,8 +1,9 @@
 // The Windows C runtime's 64-bit time functions over the native zone.
-#include "platform/posix/CivilCalendar.h"
+#include "conversions/CivilCalendar.h"
 #include "platform/posix/LocalZone.h"
 #include "platform/posix/Win32Time.h"
 
+using namespace vexa::conversions;
 using namespace vexa::posix;
 
 namespace {

@@ -1,8 +1,9 @@
 // FILETIME <-> SYSTEMTIME and UTC <-> local file times.
-#include "platform/posix/CivilCalendar.h"
+#include "conversions/CivilCalendar.h"
 #include "platform/posix/LocalZone.h"
 #include "platform/posix/Win32Time.h"
 
+using namespace vexa::conversions;
 using namespace vexa::posix;
 
 namespace {

@@ -2,9 +2,11 @@
 
 #include <vector>
 
-#include "platform/posix/CaseFolding.h"
+#include "conversions/CaseFolding.h"
 
 namespace vexa::posix {
+
+using conversions::UpperCaseUnit;
 namespace {
 
 bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }

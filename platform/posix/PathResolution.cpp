@@ -8,7 +8,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/posix/CaseFolding.h"
+#include "conversions/CaseFolding.h"
 #include "platform/posix/EntryInfo.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PathAnchors.h"
@@ -16,6 +16,8 @@
 #include "platform/posix/WorkingDirectory.h"
 
 namespace vexa::posix {
+
+using conversions::EqualIgnoringCase;
 namespace {
 
 // The most characters a Win32 path may hold, in its long form ("\\?\...").

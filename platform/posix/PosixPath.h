@@ -1,25 +1,20 @@
 #pragma once
 // The seam between Win32 paths and POSIX paths inside the native layer.
 // Drive Z: is the POSIX root "/"; no other drive exists. Names map between POSIX bytes
-// and UTF-16 so that every name round-trips (see NameMapping.cpp).
+// and UTF-16 so that every name round-trips (conversions/NameMapping.h).
 
 #include <sys/stat.h>
 
 #include <string>
 #include <string_view>
+#include "conversions/NameMapping.h"
 #include "platform/posix/Win32Types.h"
 
 namespace vexa::posix {
 
-// POSIX name bytes -> UTF-16 (UTF-8 decoded; bytes that are not valid UTF-8 -> U+DC80..U+DCFF;
-// the characters \ : * ? " < > | -> U+F000 + character). Never fails.
-std::u16string PosixNameToWide(std::string_view bytes);
-// The same, appended to a caller's string (listings reuse one buffer for every entry).
-void AppendPosixNameAsWide(std::string_view bytes, std::u16string& wide);
-
-// UTF-16 name -> POSIX bytes; the exact inverse of PosixNameToWide. Returns false for a lone
-// surrogate that PosixNameToWide cannot produce (ERROR_INVALID_NAME for the caller).
-bool WideNameToPosix(std::u16string_view wide, std::string& bytes);
+using conversions::AppendPosixNameAsWide;
+using conversions::PosixNameToWide;
+using conversions::WideNameToPosix;
 
 // Resolves a Win32 path of any form (relative, rooted, drive-relative, Z:\..., /posix) to the
 // POSIX path it names: made absolute against the current directory, "." and ".." folded,

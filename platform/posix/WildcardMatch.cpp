@@ -1,8 +1,10 @@
 #include "platform/posix/WildcardMatch.h"
 
-#include "platform/posix/CaseFolding.h"
+#include "conversions/CaseFolding.h"
 
 namespace vexa::posix {
+
+using conversions::UpperCaseUnit;
 
 bool HasWildcards(std::u16string_view pattern) {
   return pattern.find_first_of(u"*?") != std::u16string_view::npos;

@@ -16,7 +16,7 @@
 namespace vexa::test {
 namespace {
 
-using vexa::host::OwnedEntry;
+using vexafs::host::OwnedEntry;
 
 constexpr int kThreads = 8;
 constexpr int kSubfolders = 3;

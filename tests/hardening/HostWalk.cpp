@@ -7,7 +7,7 @@
 namespace vexa::test {
 namespace {
 
-using vexa::host::OwnedHandle;
+using vexafs::host::OwnedHandle;
 
 std::string Text(const FSDateTime& t) {
   return std::to_string(t.year) + "-" + std::to_string(t.month) + "-" + std::to_string(t.day) + " " +

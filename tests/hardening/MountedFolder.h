@@ -20,7 +20,7 @@ class MountedFolder {
   IVexaFileSystemEntry* root() const;
 
  private:
-  vexa::host::OwnedDriver m_driver;
+  vexafs::host::OwnedDriver m_driver;
 };
 
 }  // namespace vexa::test

@@ -127,7 +127,7 @@ TEST_F(Scale, SparseFileAboveFourGibibytes) {
   EXPECT_EQ(file->GetSize(), size);
   IVexaFileSystemFileHandle* opened = nullptr;
   ASSERT_EQ(file->OpenFile(&opened), StatusOk);
-  vexa::host::OwnedHandle handle(opened);
+  vexafs::host::OwnedHandle handle(opened);
 
   const struct {
     int64_t distance;

@@ -17,14 +17,14 @@ class LoadedPlugin : public ::testing::Test {
   // Unloads the plug-in (this fixture holds the only reference) and loads it again.
   void Reload() {
     m_plugin.reset();
-    m_plugin = std::make_unique<vexa::host::PluginLibrary>();
+    m_plugin = std::make_unique<vexafs::host::PluginLibrary>();
     ASSERT_TRUE(m_plugin->Load(VEXA_TEST_PLUGIN_PATH)) << m_plugin->error();
   }
 
-  vexa::host::PluginLibrary& Plugin() { return *m_plugin; }
+  vexafs::host::PluginLibrary& Plugin() { return *m_plugin; }
 
  private:
-  std::unique_ptr<vexa::host::PluginLibrary> m_plugin;
+  std::unique_ptr<vexafs::host::PluginLibrary> m_plugin;
 };
 
 }  // namespace vexa::test

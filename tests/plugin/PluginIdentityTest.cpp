@@ -30,7 +30,7 @@ TEST_F(PluginIdentity, InterfaceVersionIsNotKeptAcrossLoads) {
 
 TEST_F(PluginIdentity, TypeAndNameAreFixedStringsAtFixedAddresses) {
   struct Case {
-    vexa::host::PluginLibrary::GetTextFn get;
+    vexafs::host::PluginLibrary::GetTextFn get;
     const char* expected;
   };
   for (const Case& c : {Case{Plugin().GetPluginType, "VexaFSDriver"},

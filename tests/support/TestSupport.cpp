@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include "conversions/TextConversion.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -15,58 +16,9 @@
 
 namespace vexa::test {
 
-std::string ToUtf8(const wchar16* text) {
-  std::string out;
-  if (text == nullptr) return out;
-  for (size_t i = 0; text[i] != 0; ++i) {
-    uint32_t c = static_cast<uint16_t>(text[i]);
-    if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t>(text[i + 1]) - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::string ToUtf8(const WString& text) { return ToUtf8(text.c_str()); }
-
-WString FromUtf8(const std::string& text) {
-  WString out;
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    uint32_t c = b;
-    size_t extra = 0;
-    if (b >= 0xF0) { c = b & 0x07; extra = 3; }
-    else if (b >= 0xE0) { c = b & 0x0F; extra = 2; }
-    else if (b >= 0xC0) { c = b & 0x1F; extra = 1; }
-    ++i;
-    for (size_t k = 0; k < extra && i < text.size(); ++k, ++i)
-      c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<wchar16>(0xD800 + (c >> 10));
-      out += static_cast<wchar16>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<wchar16>(c);
-    }
-  }
-  return out;
-}
+std::string ToUtf8(const wchar16* text) { return conversions::Utf8(text); }
+std::string ToUtf8(const WString& text) { return conversions::Utf8(text); }
+WString FromUtf8(const std::string& text) { return conversions::Utf16(text); }
 
 std::filesystem::path NativePath(const WString& win32Path) {
 #if defined(_WIN32)

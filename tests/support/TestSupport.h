@@ -12,6 +12,7 @@ namespace vexa::test {
 
 using WString = std::basic_string<wchar16>;
 
+// The conversions of the system's own text (a lone surrogate becomes U+FFFD).
 std::string ToUtf8(const wchar16* text);
 std::string ToUtf8(const WString& text);
 WString FromUtf8(const std::string& text);

@@ -8,26 +8,28 @@
 #include "tools/vexafs/commands/Commands.h"
 #include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/HelpExamples.h"
 #include "tools/vexafs/host/PluginLibrary.h"
+#include "tools/vexafs/image/ImageCommand.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/output/StandardStreams.h"
 #include "VexaVersion.h"
 
+namespace vexafs {
 namespace {
 
 constexpr int kUsageError = 2;
 
-using vexa::host::CommonOptions;
-namespace os = vexa::host::os;
+using commands::CommonOptions;
 
 // The plug-in beside the program (a build folder, a Windows install), else where the native
 // install puts it.
 std::string DefaultPlugin() {
   const std::string folder = os::ExecutableFolder();
-  const std::string beside = os::Join(folder, vexa::host::PluginFileName());
+  const std::string beside = os::Join(folder, host::PluginFileName());
   if (os::KindOf(beside) != os::Kind::Missing) return beside;
   const std::string installed = os::AbsolutePath(
-      os::Join(folder, std::string(VEXA_PLUGIN_FROM_TOOL) + "/" + vexa::host::PluginFileName()));
+      os::Join(folder, std::string(VEXA_PLUGIN_FROM_TOOL) + "/" + host::PluginFileName()));
   return os::KindOf(installed) != os::Kind::Missing ? installed : beside;
 }
 
@@ -63,8 +65,9 @@ bool RefuseUnknownCommand(const CLI::App& app, const std::vector<std::string>& a
     known += known.empty() ? "" : ", ";
     known += command->get_name();
   }
-  const std::string problem = name.empty() ? "a command is required" : "unknown command '" + vexa::host::Shown(name) + "'";
-  vexa::host::Print(vexa::host::Stream::Error, "vexafs: %s; the commands are %s (vexafs --help tells more)\n", problem.c_str(), known.c_str());
+  const std::string problem = name.empty() ? "a command is required" : "unknown command '" + output::Shown(name) + "'";
+  output::Print(output::Stream::Error, "vexafs: %s; the commands are %s (vexafs --help tells more)\n", problem.c_str(),
+                known.c_str());
   return true;
 }
 
@@ -80,7 +83,7 @@ void AddJson(CLI::App* command, CommonOptions& options) {
 
 // The command line parsed and the command run; its exit status.
 int Run(int argc, char** argv) {
-  vexa::host::os::PrepareLocalZone();
+  os::PrepareLocalZone();
   CommonOptions options;
   options.plugin = DefaultPlugin();
 
@@ -114,13 +117,19 @@ int Run(int argc, char** argv) {
 
   CLI::App* validate = AddCommand(app, "validate", "compares what the plug-in shows with the disk", options);
   validate->add_option("FOLDER", folder, "the folder to mount")->required();
-  validate->add_option("--sha256", manifest, "write a manifest that `sha256sum -c` accepts (run in FOLDER)");
+  validate->add_option("--sha256", manifest, ManifestCheckHint());
   AddJson(validate, options);
   validate->footer(ExitStatus("all agree", "differences found or an entry left unchecked"));
 
   std::string output;
-  vexa::host::ImageOptions imageOptions;
-  CLI::App* image = AddCommand(app, "image", "writes an ISO 9660 image (Rock Ridge, Joliet) of the tree as the host sees it", options);
+  image::ImageOptions imageOptions;
+  const char* const imageDescription =
+      "writes an ISO 9660 image (Rock Ridge, Joliet) of the tree as the host sees it"
+#ifdef _WIN32
+      " (the Linux build only: this build cannot write images)"
+#endif
+      ;
+  CLI::App* image = AddCommand(app, "image", imageDescription, options);
   image->add_option("FOLDER", folder, "the folder to mount")->required();
   image->add_option("OUT", output, "the image file to write (replaced when complete)")->required();
   image->add_option("--volume-id", imageOptions.volumeId, "the volume name (default: the folder's name)");
@@ -140,7 +149,10 @@ int Run(int argc, char** argv) {
   extract->footer(ExitStatus("every entry copied", "an entry not copied or a failure") +
                   " An interrupted extract leaves no partial file under its name.");
 
-  std::vector<std::string> arguments = vexa::host::os::Arguments(argc, argv);
+  for (CLI::App* command : {info, ls, tree, cat, extract, validate, image})
+    command->footer(command->get_footer() + "\n\n" + HelpExample(command->get_name()));
+
+  std::vector<std::string> arguments = os::Arguments(argc, argv);
 #ifdef _WIN32
   // "/?" asks for help in every Windows console program.
   for (std::string& argument : arguments)
@@ -155,30 +167,31 @@ int Run(int argc, char** argv) {
     // Help, usage errors and the version through the tool's own streams, like every line.
     std::ostringstream out, err;
     const int code = app.exit(error, out, err);
-    vexa::host::Write(vexa::host::Stream::Output, out.str());
-    vexa::host::Write(vexa::host::Stream::Error, err.str());
+    output::Write(output::Stream::Output, out.str());
+    output::Write(output::Stream::Error, err.str());
     return code == 0 ? 0 : kUsageError;
   }
 
   try {
-    if (info->parsed()) return vexa::host::RunInfo(options);
-    if (ls->parsed()) return vexa::host::RunList(options, folder, path);
-    if (tree->parsed()) return vexa::host::RunTree(options, folder);
-    if (cat->parsed()) return vexa::host::RunCat(options, folder, path);
-    if (extract->parsed()) return vexa::host::RunExtract(options, folder, destination);
-    if (validate->parsed()) return vexa::host::RunValidate(options, folder, manifest);
-    if (image->parsed()) return vexa::host::RunImage(options, folder, output, imageOptions);
+    if (info->parsed()) return commands::RunInfo(options);
+    if (ls->parsed()) return commands::RunList(options, folder, path);
+    if (tree->parsed()) return commands::RunTree(options, folder);
+    if (cat->parsed()) return commands::RunCat(options, folder, path);
+    if (extract->parsed()) return commands::RunExtract(options, folder, destination);
+    if (validate->parsed()) return commands::RunValidate(options, folder, manifest);
+    if (image->parsed()) return image::RunImage(options, folder, output, imageOptions);
   } catch (const std::exception& error) {
-    vexa::host::Print(vexa::host::Stream::Error, "vexafs: %s\n", error.what());
+    output::Print(output::Stream::Error, "vexafs: %s\n", error.what());
     return 1;
   }
   return kUsageError;
 }
 
 }  // namespace
+}  // namespace vexafs
 
 int main(int argc, char** argv) {
-  vexa::host::os::PrepareStandardStreams();
-  vexa::host::WatchForInterruption();
-  return vexa::host::FinishStandardOutput(vexa::host::FinishCommand(Run(argc, argv)));
+  vexafs::os::PrepareStandardStreams();
+  vexafs::commands::WatchForInterruption();
+  return vexafs::commands::FinishStandardOutput(vexafs::commands::FinishCommand(vexafs::Run(argc, argv)));
 }

@@ -10,7 +10,7 @@
 #include "tools/vexafs/image/VolumeName.h"
 #include "tools/vexafs/image/WrittenTrees.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 namespace {
 
 FSDateTime Record(int year, int month, int day, int hour, int minute, int second, int standardOffset,
@@ -27,7 +27,7 @@ struct InstantCase {
 void ExpectInstants(const std::vector<InstantCase>& cases) {
   for (const InstantCase& c : cases) {
     int64_t seconds = 0;
-    ASSERT_TRUE(RecordedInstant(c.record, seconds)) << c.what;
+    ASSERT_TRUE(host::RecordedInstant(c.record, seconds)) << c.what;
     EXPECT_EQ(seconds, c.expected) << c.what;
   }
 }
@@ -49,7 +49,7 @@ void ExpectRoundTrips() {
     const FSDateTime record = Record(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                                      local.tm_min, local.tm_sec, 0, local.tm_isdst);
     int64_t seconds = 0;
-    ASSERT_TRUE(RecordedInstant(record, seconds)) << instant;
+    ASSERT_TRUE(host::RecordedInstant(record, seconds)) << instant;
     EXPECT_EQ(seconds, instant) << "local " << local.tm_hour << ":" << local.tm_min;
   }
 }
@@ -100,7 +100,7 @@ TEST(RecordedInstant, RefusesFieldsOutOfRange) {
                                 Record(2021, 1, 1, 0, 60, 0, 0, 0), Record(2021, 1, 1, 0, 0, -1, 0, 0)};
   for (const FSDateTime& record : refused) {
     int64_t seconds = 42;
-    EXPECT_FALSE(RecordedInstant(record, seconds)) << record.year << "-" << record.month << "-" << record.day;
+    EXPECT_FALSE(host::RecordedInstant(record, seconds)) << record.year << "-" << record.month << "-" << record.day;
   }
 }
 
@@ -271,4 +271,4 @@ TEST(VolumeName, EachTreeHoldsWholeCharactersWithinItsLimit) {
 }
 
 }  // namespace
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -1,38 +1,38 @@
 // cat: one file's content through a plug-in file handle, to standard output.
 #include "tools/vexafs/commands/CommandSupport.h"
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/output/StandardStreams.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 int RunCat(const CommonOptions& options, const std::string& folder, const std::string& path) {
-  HostSession session;
-  FoundEntry target;
+  host::HostSession session;
+  host::FoundEntry target;
   if (!OpenEntry(options, folder, path, session, target)) return 1;
   if (target.info.isFolder) {
     PrintError(folder + ": " + path + ": is a folder");
     return 1;
   }
   FSStatus status = StatusOk;
-  OwnedHandle handle = OpenThroughPlugin(target.entry, status);
+  host::OwnedHandle handle = host::OpenThroughPlugin(target.entry, status);
   if (!handle) {
-    PrintError(folder + ": " + path + ": cannot open through the plug-in: " + DescribeStatus(status));
+    PrintError(folder + ": " + path + ": cannot open through the plug-in: " + host::DescribeStatus(status));
     return 1;
   }
-  ChunkBuffer buffer;
+  host::ChunkBuffer buffer;
   for (;;) {
-    const int64_t n = ReadFull(handle.get(), buffer.data(), buffer.size(), status);
+    const int64_t n = host::ReadFull(handle.get(), buffer.data(), buffer.size(), status);
     if (n < 0) {
-      PrintError(folder + ": " + path + ": read through the plug-in failed: " + DescribeStatus(status));
+      PrintError(folder + ": " + path + ": read through the plug-in failed: " + host::DescribeStatus(status));
       return 1;
     }
     if (n == 0) break;
     // A write that fails stops the copy; the failure is reported once the command ends.
-    if (!Write(Stream::Output, std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n))))
+    if (!output::Write(output::Stream::Output, std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(n))))
       return 1;
   }
   return 0;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -6,29 +6,29 @@
 #include "tools/vexafs/output/Progress.h"
 #include "tools/vexafs/output/StandardStreams.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 void PrintError(const std::string& message) {
-  WriteMessageLine("vexafs: " + ShownMessage(message));
+  output::WriteMessageLine("vexafs: " + output::ShownMessage(message));
 }
 
-bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSession& session) {
+bool OpenFolder(const CommonOptions& options, const std::string& folder, host::HostSession& session) {
   if (session.Load(options.plugin) && session.Mount(folder)) return true;
   PrintError(session.error());
   return false;
 }
 
 bool OpenEntry(const CommonOptions& options, const std::string& folder, const std::string& path,
-               HostSession& session, FoundEntry& target) {
+               host::HostSession& session, host::FoundEntry& target) {
   if (!OpenFolder(options, folder, session)) return false;
   std::string error;
-  if (FindEntry(session.root(), path, target, error)) return true;
+  if (host::FindEntry(session.root(), path, target, error)) return true;
   PrintError(folder + ": " + error);
   return false;
 }
 
 int FinishStandardOutput(int status) {
-  const std::string error = OutputWriteError();
+  const std::string error = output::OutputWriteError();
   if (error.empty()) return status;
   PrintError("write error: " + error);
   return status == 0 ? 1 : status;
@@ -42,4 +42,4 @@ bool RefuseOutputInside(const std::string& output, const std::string& folder, co
   return true;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -6,7 +6,7 @@
 #include "tools/vexafs/host/HostSession.h"
 #include "tools/vexafs/host/PluginTree.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 constexpr int kUsageStatus = 2;
 
@@ -14,12 +14,12 @@ constexpr int kUsageStatus = 2;
 void PrintError(const std::string& message);
 
 // Loads the plug-in and mounts folder; prints the reason and returns false on failure.
-bool OpenFolder(const CommonOptions& options, const std::string& folder, HostSession& session);
+bool OpenFolder(const CommonOptions& options, const std::string& folder, host::HostSession& session);
 
 // OpenFolder, then the entry at path below the root (empty: the root) into target; prints
 // the reason and returns false on failure.
 bool OpenEntry(const CommonOptions& options, const std::string& folder, const std::string& path,
-               HostSession& session, FoundEntry& target);
+               host::HostSession& session, host::FoundEntry& target);
 
 // Standard output written out at the end of a command: when anything written to it was lost
 // (a full disk, a closed descriptor), "write error: <reason>" once and status 1 (an
@@ -31,4 +31,4 @@ int FinishStandardOutput(int status);
 // FIFO there is written in place and changes no file of the folder.
 bool RefuseOutputInside(const std::string& output, const std::string& folder, const char* what);
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

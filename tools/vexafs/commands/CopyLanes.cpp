@@ -1,19 +1,19 @@
 #include "tools/vexafs/commands/CopyLanes.h"
 
 #include "tools/vexafs/commands/CommandSupport.h"
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
-CopyLanes::CopyLanes(Progress& progress, size_t lanes)
+CopyLanes::CopyLanes(output::Progress& progress, size_t lanes)
     : m_progress(progress), m_buffers(lanes), m_lanes(lanes, [this](Job& job, size_t lane) { Run(job, lane); }) {}
 
 CopyLanes::~CopyLanes() { Finish(); }
 
-void CopyLanes::Copy(OwnedHandle handle, const os::DestinationFolder& folder, std::string name, std::string shown,
+void CopyLanes::Copy(host::OwnedHandle handle, const os::DestinationFolder& folder, std::string name, std::string shown,
                      std::optional<int64_t> modified, std::shared_ptr<const void> folderTime) {
   m_lanes.Queue(Job{std::move(handle), folder, std::move(name), std::move(shown), modified, std::move(folderTime)});
 }
@@ -34,7 +34,7 @@ void CopyLanes::Run(Job& job, size_t lane) {
   if (!Interrupted()) CopyOne(job, m_buffers[lane]);
 }
 
-void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
+void CopyLanes::CopyOne(Job& job, host::ChunkBuffer& buffer) {
   os::OutputFile output;
   std::string error;
   if (!output.Create(job.folder, job.name, error)) {
@@ -44,9 +44,9 @@ void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
   for (;;) {
     if (Interrupted()) return;  // the output's destructor removes the partial file
     FSStatus status = StatusOk;
-    const int64_t n = ReadFull(job.handle.get(), buffer.data(), buffer.size(), status);
+    const int64_t n = host::ReadFull(job.handle.get(), buffer.data(), buffer.size(), status);
     if (n < 0) {
-      Fail(Shown(job.shown) + ": read through the plug-in failed: " + DescribeStatus(status));
+      Fail(output::Shown(job.shown) + ": read through the plug-in failed: " + host::DescribeStatus(status));
       return;
     }
     if (n > 0 && !output.Write(buffer.data(), static_cast<size_t>(n), error)) {
@@ -67,4 +67,4 @@ void CopyLanes::CopyOne(Job& job, ChunkBuffer& buffer) {
   m_progress.FileDone(job.shown);
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

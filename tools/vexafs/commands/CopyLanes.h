@@ -14,15 +14,15 @@
 #include <vector>
 #include "tools/vexafs/commands/Lanes.h"
 #include "tools/vexafs/disk/Destination.h"
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/host/OwnedObjects.h"
 #include "tools/vexafs/output/Progress.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 class CopyLanes {
  public:
-  CopyLanes(Progress& progress, size_t lanes);
+  CopyLanes(output::Progress& progress, size_t lanes);
   ~CopyLanes();
   CopyLanes(const CopyLanes&) = delete;
   CopyLanes& operator=(const CopyLanes&) = delete;
@@ -31,7 +31,7 @@ class CopyLanes {
   // for progress and messages), with the modification time to set when known. Waits while
   // the lanes are busy. folderTime is held until the file is in place (or its copy failed or
   // was dropped).
-  void Copy(OwnedHandle handle, const os::DestinationFolder& folder, std::string name, std::string shown,
+  void Copy(host::OwnedHandle handle, const os::DestinationFolder& folder, std::string name, std::string shown,
             std::optional<int64_t> modified, std::shared_ptr<const void> folderTime);
 
   // Waits until every queued copy is done or, after an interruption, dropped; true when none
@@ -40,7 +40,7 @@ class CopyLanes {
 
  private:
   struct Job {
-    OwnedHandle handle;
+    host::OwnedHandle handle;
     os::DestinationFolder folder;
     std::string name;
     std::string shown;
@@ -49,14 +49,14 @@ class CopyLanes {
   };
 
   void Run(Job& job, size_t lane);
-  void CopyOne(Job& job, ChunkBuffer& buffer);
+  void CopyOne(Job& job, host::ChunkBuffer& buffer);
   void Fail(const std::string& message);
 
-  Progress& m_progress;
+  output::Progress& m_progress;
   std::mutex m_mutex;  // guards m_failed and m_progress
   bool m_failed = false;
-  std::vector<ChunkBuffer> m_buffers;  // [lane]
+  std::vector<host::ChunkBuffer> m_buffers;  // [lane]
   Lanes<Job> m_lanes;                  // last: its threads stop before the rest goes
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -12,19 +12,19 @@
 #include "tools/vexafs/commands/CopyLanes.h"
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/disk/Destination.h"
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/disk/FolderIdentity.h"
-#include "tools/vexafs/host/FolderCycles.h"
-#include "tools/vexafs/host/PreEpochStamps.h"
+#include "tools/vexafs/commands/FolderCycles.h"
+#include "tools/vexafs/commands/PreEpochStamps.h"
 #include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/disk/NameSafety.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/disk/SystemNames.h"
-#include "tools/vexafs/host/UnlistedFolders.h"
+#include "tools/vexafs/commands/UnlistedFolders.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 namespace {
 
@@ -110,12 +110,12 @@ class Extractor {
   std::optional<int64_t> Modified(IVexaFileSystemEntry* entry) {
     FSDateTime time = {};
     const FSStatus status = entry->GetModificationTime(&time);
-    m_preEpoch.Check(EntryTime{status, time}, m_path);
+    m_preEpoch.Check(host::EntryTime{status, time}, m_path);
     int64_t seconds = 0;
     if (status != StatusOk)
-      Fail(Shown(m_path) + ": no modification time from the plug-in: " + DescribeStatus(status));
-    else if (!ToUnixSeconds(time, seconds))
-      Fail(Shown(m_path) + ": modification time " + FormatTime(time) + " cannot be represented");
+      Fail(output::Shown(m_path) + ": no modification time from the plug-in: " + host::DescribeStatus(status));
+    else if (!output::ToUnixSeconds(time, seconds))
+      Fail(output::Shown(m_path) + ": modification time " + output::FormatTime(time) + " cannot be represented");
     else
       return seconds;
     return std::nullopt;
@@ -137,8 +137,8 @@ class Extractor {
     if (RefuseUnsafe(child, parentLength, nameStart)) return true;
     const std::string name = m_path.substr(nameStart);
     if (const std::string* held = clashes.Take(name)) {
-      Fail(Shown(m_path) + ": not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : "") +
-           ": the destination already holds " + Shown(*held) +
+      Fail(output::Shown(m_path) + ": not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : "") +
+           ": the destination already holds " + output::Shown(*held) +
            ", and this file system does not tell the two names apart");
       return true;
     }
@@ -158,11 +158,11 @@ class Extractor {
 
   // A name that would lead out of its folder is refused with everything below it.
   bool RefuseUnsafe(IVexaFileSystemEntry* child, size_t parentLength, size_t nameStart) {
-    const char* reason = UnsafeNameReason(child->GetName());
+    const char* reason = os::UnsafeNameReason(child->GetName());
     if (reason == nullptr) return false;
     const std::string folder = m_path.substr(0, parentLength);
-    Fail("unsafe name \"" + Shown(std::string_view(m_path).substr(nameStart)) + "\" in " +
-         (folder.empty() ? std::string("the root") : "\"" + Shown(folder) + "\"") + " (" + reason +
+    Fail("unsafe name \"" + output::Shown(std::string_view(m_path).substr(nameStart)) + "\" in " +
+         (folder.empty() ? std::string("the root") : "\"" + output::Shown(folder) + "\"") + " (" + reason +
          "): not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : ""));
     return true;
   }
@@ -171,12 +171,12 @@ class Extractor {
                 const std::shared_ptr<FolderTime>& folder) {
     const std::optional<int64_t> modified = Modified(entry);
     FSStatus status = StatusOk;
-    OwnedHandle handle = OpenThroughPlugin(entry, status);
+    host::OwnedHandle handle = host::OpenThroughPlugin(entry, status);
     if (!handle) {
       // The plug-in's status says little; the disk can tell what the entry is.
       const std::string special = os::SpecialKindName(os::Join(m_diskRoot, m_path));
-      Fail(Shown(m_path) + ": " +
-           (special.empty() ? "cannot open through the plug-in: " + DescribeStatus(status) : special + ": not copied"));
+      Fail(output::Shown(m_path) + ": " +
+           (special.empty() ? "cannot open through the plug-in: " + host::DescribeStatus(status) : special + ": not copied"));
       return;
     }
     m_lanes.Copy(std::move(handle), target, name, m_path, modified, folder);
@@ -214,7 +214,7 @@ bool RefuseOverlap(const std::string& folder, const std::string& destination) {
 
 int RunExtract(const CommonOptions& options, const std::string& folder, const std::string& destination) {
   if (RefuseOverlap(folder, destination)) return kUsageStatus;
-  HostSession session;
+  host::HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
   std::string error;
   os::DestinationFolder target;
@@ -224,7 +224,7 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   }
 
   const StopsWhenInterrupted stops;
-  Progress progress("extracted", os::StandardStreamIsTerminal(2));
+  output::Progress progress("extracted", os::StandardStreamIsTerminal(2));
   CopyLanes lanes(progress, kContentLanes);
   Extractor extractor(lanes, os::AbsolutePath(folder));
   const bool walked = extractor.CopyFolder(session.root(), target, extractor.Modified(session.root()));
@@ -238,4 +238,4 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   return extractor.failed() || !written ? 1 : 0;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -7,7 +7,7 @@
 #include "tools/vexafs/disk/InterruptRequests.h"
 #include "tools/vexafs/disk/Temporaries.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 namespace {
 
@@ -53,4 +53,4 @@ StopsWhenInterrupted::~StopsWhenInterrupted() {
   --g_stoppingCommands;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

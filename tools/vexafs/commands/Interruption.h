@@ -5,7 +5,7 @@
 // StopsWhenInterrupted while it does so; at any other time an interruption ends the process at
 // once: the temporary files being written are removed, "interrupted" is said, status 130.
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 constexpr int kInterruptedStatus = 130;
 
@@ -23,4 +23,4 @@ class StopsWhenInterrupted {
   StopsWhenInterrupted& operator=(const StopsWhenInterrupted&) = delete;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

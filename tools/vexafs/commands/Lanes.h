@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 // How many files extract copies, and validate compares, at once.
 constexpr size_t kContentLanes = 3;
@@ -89,4 +89,4 @@ class Lanes {
   bool m_finished = false;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

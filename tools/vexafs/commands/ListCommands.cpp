@@ -1,17 +1,17 @@
 // ls and tree: the entries as the host sees them, printed as they are listed.
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/output/EntryFormat.h"
-#include "tools/vexafs/host/FolderCycles.h"
-#include "tools/vexafs/host/PreEpochStamps.h"
+#include "tools/vexafs/commands/FolderCycles.h"
+#include "tools/vexafs/commands/PreEpochStamps.h"
 #include "tools/vexafs/output/JsonArrayOutput.h"
 #include "tools/vexafs/output/Progress.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/host/TreeWalk.h"
-#include "tools/vexafs/host/UnlistedFolders.h"
+#include "tools/vexafs/commands/UnlistedFolders.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 namespace {
 
@@ -21,7 +21,7 @@ struct TreeCounts {
   uint64_t bytes = 0;
 };
 
-void Count(const WalkStep& step, TreeCounts& counts) {
+void Count(const host::WalkStep& step, TreeCounts& counts) {
   if (step.listing.IsFolder(step.index)) {
     ++counts.folders;
   } else {
@@ -34,14 +34,14 @@ void Count(const WalkStep& step, TreeCounts& counts) {
 // line costs its own length only.
 class BranchPrinter {
  public:
-  void Print(const WalkStep& step) {
+  void Print(const host::WalkStep& step) {
     if (m_marks.size() <= step.depth) m_marks.resize(step.depth + 1, 0);
     m_indent.resize(m_marks[step.depth]);
     m_line.assign(m_indent);
     m_line += step.last ? "\u2514\u2500\u2500 " : "\u251c\u2500\u2500 ";
-    AppendShown(m_line, step.listing.Name(step.index));
+    output::AppendShown(m_line, step.listing.Name(step.index));
     m_line += '\n';
-    Write(Stream::Output, m_line);
+    output::Write(output::Stream::Output, m_line);
     if (step.listing.IsFolder(step.index)) {
       m_indent += step.last ? "    " : "\u2502   ";
       if (m_marks.size() <= step.depth + 1) m_marks.resize(step.depth + 2, 0);
@@ -58,11 +58,11 @@ class BranchPrinter {
 }  // namespace
 
 int RunList(const CommonOptions& options, const std::string& folder, const std::string& path) {
-  HostSession session;
-  FoundEntry target;
+  host::HostSession session;
+  host::FoundEntry target;
   if (!OpenEntry(options, folder, path, session, target)) return 1;
-  FolderListing listing;
-  if (target.info.isFolder) listing.Read(target.entry, InfoFields::All);
+  host::FolderListing listing;
+  if (target.info.isFolder) listing.Read(target.entry, host::InfoFields::All);
   std::optional<std::string> unlisted;
   if (target.info.isFolder && listing.size() == 0) unlisted = UnlistedFolder(os::AbsolutePath(folder), target.info.path);
   const auto shown = [&](size_t i) { return listing.Info(i, target.info.path.empty() ? std::string(listing.Name(i))
@@ -73,18 +73,18 @@ int RunList(const CommonOptions& options, const std::string& folder, const std::
   else
     preEpoch.Check(target.info.modified, target.info.path);
   if (options.json) {
-    JsonArrayOutput out;
+    output::JsonArrayOutput out;
     if (target.info.isFolder)
-      for (size_t i = 0; i < listing.size(); ++i) out.Add(EntryJson(shown(i)));
+      for (size_t i = 0; i < listing.size(); ++i) out.Add(output::EntryJson(shown(i)));
     else
-      out.Add(EntryJson(target.info));
+      out.Add(output::EntryJson(target.info));
     out.Close();
   } else {
-    Print(Stream::Output, "%s\n", ListingHeader().c_str());
+    output::Print(output::Stream::Output, "%s\n", output::ListingHeader().c_str());
     if (target.info.isFolder)
-      for (size_t i = 0; i < listing.size(); ++i) Print(Stream::Output, "%s\n", ListingLine(shown(i)).c_str());
+      for (size_t i = 0; i < listing.size(); ++i) Print(output::Stream::Output, "%s\n", output::ListingLine(shown(i)).c_str());
     else
-      Print(Stream::Output, "%s\n", ListingLine(target.info).c_str());
+      Print(output::Stream::Output, "%s\n", output::ListingLine(target.info).c_str());
   }
   preEpoch.Note();
   if (!unlisted) return 0;
@@ -93,13 +93,13 @@ int RunList(const CommonOptions& options, const std::string& folder, const std::
 }
 
 int RunTree(const CommonOptions& options, const std::string& folder) {
-  HostSession session;
+  host::HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
-  const EntryInfo root = ReadInfo(session.root(), std::string());
+  const host::EntryInfo root = host::ReadInfo(session.root(), std::string());
   const std::string diskRoot = os::AbsolutePath(folder);
   CutFolderNotes cuts(diskRoot);
   bool unlisted = false;
-  const auto noteCut = [&cuts](const WalkStep& step) {
+  const auto noteCut = [&cuts](const host::WalkStep& step) {
     if (step.listing.IsFolder(step.index))
       cuts.Folder(step.depth, std::string(step.path), step.listing.IsSafe(step.index));
   };
@@ -116,13 +116,13 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
     // Only the JSON form shows times, so only it notes stamps the host cannot hold.
     PreEpochStamps preEpoch(os::AbsolutePath(folder));
     preEpoch.Check(root.modified, root.path);
-    JsonArrayOutput out;
-    out.Add(EntryJson(root));
-    TreeWalk(InfoFields::All).Walk(session.root(), [&](const WalkStep& step) {
+    output::JsonArrayOutput out;
+    out.Add(output::EntryJson(root));
+    host::TreeWalk(host::InfoFields::All).Walk(session.root(), [&](const host::WalkStep& step) {
       noteCut(step);
-      const EntryInfo info = step.listing.Info(step.index, step.path);
+      const host::EntryInfo info = step.listing.Info(step.index, step.path);
       preEpoch.Check(info.modified, info.path);
-      out.Add(EntryJson(info));
+      out.Add(output::EntryJson(info));
     }, noteEmpty);
     out.Close();
     preEpoch.Note();
@@ -130,16 +130,16 @@ int RunTree(const CommonOptions& options, const std::string& folder) {
   }
   TreeCounts counts;
   BranchPrinter branches;
-  Print(Stream::Output, "%s\n", Shown(root.name).c_str());
-  TreeWalk(InfoFields::Size).Walk(session.root(), [&](const WalkStep& step) {
+  output::Print(output::Stream::Output, "%s\n", output::Shown(root.name).c_str());
+  host::TreeWalk(host::InfoFields::Size).Walk(session.root(), [&](const host::WalkStep& step) {
     noteCut(step);
     Count(step, counts);
     branches.Print(step);
   }, noteEmpty);
-  Print(Stream::Output, "\n%s, %s, %s (%s)\n", Counted(counts.folders, "folder", "folders").c_str(),
-        Counted(counts.files, "file", "files").c_str(), Counted(counts.bytes, "byte", "bytes").c_str(),
-        HumanBytes(static_cast<double>(counts.bytes)).c_str());
+  Print(output::Stream::Output, "\n%s, %s, %s (%s)\n", output::Counted(counts.folders, "folder", "folders").c_str(),
+        output::Counted(counts.files, "file", "files").c_str(), output::Counted(counts.bytes, "byte", "bytes").c_str(),
+        output::HumanBytes(static_cast<double>(counts.bytes)).c_str());
   return unlisted ? 1 : 0;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include "tools/vexafs/output/EntryFormat.h"
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/disk/SystemNames.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 // Per folder on the current path: the plug-in's listing, and what has been compared of it.
 struct TreeComparison::Level {
-  FolderListing listing;
+  host::FolderListing listing;
   std::vector<bool> done;  // by position in listing
 };
 
@@ -54,7 +54,7 @@ bool WalkOrder(const std::string& a, bool aDiskOnly, const std::string& b, bool 
 
 }  // namespace
 
-TreeComparison::TreeComparison(Progress& progress, ContentSink* sink)
+TreeComparison::TreeComparison(output::Progress& progress, ContentSink* sink)
     : m_progress(progress), m_sink(sink), m_buffers(sink == nullptr ? kContentLanes + 1 : 1) {
   if (sink == nullptr)
     m_lanes = std::make_unique<Lanes<ContentCheck>>(kContentLanes, [this](ContentCheck& check, size_t lane) {
@@ -108,7 +108,7 @@ void TreeComparison::EnterChild(size_t parentLength, std::string_view name) {
 void TreeComparison::Compare(IVexaFileSystemEntry* root, const std::string& diskPath) {
   m_path.clear();
   const bool isFolder = root->IsFolder() != 0;
-  EntryTime modified;
+  host::EntryTime modified;
   modified.status = root->GetModificationTime(&modified.value);
   const os::DiskEntry disk = os::Describe(diskPath);
   if (disk.kind != os::Kind::Folder || !isFolder) {
@@ -125,8 +125,8 @@ void TreeComparison::Compare(IVexaFileSystemEntry* root, const std::string& disk
 void TreeComparison::CompareFolder(IVexaFileSystemEntry* folder, const std::string& diskPath, size_t depth) {
   if (m_levels.size() <= depth) m_levels.push_back(std::make_unique<Level>());
   Level& level = *m_levels[depth];
-  FolderListing& listing = level.listing;
-  listing.Read(folder, InfoFields::SizeAndModified, true);
+  host::FolderListing& listing = level.listing;
+  listing.Read(folder, host::InfoFields::SizeAndModified, true);
   level.done.assign(listing.size(), false);
   const size_t parentLength = m_path.size();
   for (size_t i = 1; i < listing.size(); ++i) {
@@ -154,7 +154,7 @@ void TreeComparison::CompareFolder(IVexaFileSystemEntry* folder, const std::stri
 }
 
 void TreeComparison::CompareClonedFiles(Level& level, const std::string& diskPath) {
-  const FolderListing& listing = level.listing;
+  const host::FolderListing& listing = level.listing;
   const size_t parentLength = m_path.size();
   for (size_t i = 0; i < listing.size(); ++i) {
     if (level.done[i]) continue;
@@ -167,7 +167,7 @@ void TreeComparison::CompareClonedFiles(Level& level, const std::string& diskPat
 // Without clones the files are opened through a second listing; those that the plug-in no
 // longer lists are still compared with the disk as it first showed them.
 void TreeComparison::CompareListedFiles(IVexaFileSystemEntry* folder, Level& level, const std::string& diskPath) {
-  const FolderListing& listing = level.listing;
+  const host::FolderListing& listing = level.listing;
   const size_t parentLength = m_path.size();
   std::string name;
   IVexaFileSystemEntry* child = nullptr;
@@ -192,7 +192,7 @@ void TreeComparison::CompareListedFiles(IVexaFileSystemEntry* folder, Level& lev
   }
 }
 
-void TreeComparison::CompareSubfolder(const FolderListing& listing, size_t i, const std::string& diskPath,
+void TreeComparison::CompareSubfolder(const host::FolderListing& listing, size_t i, const std::string& diskPath,
                                       const std::optional<os::FolderIdentity>& identity, size_t depth) {
   IVexaFileSystemEntry* folder = listing.Entry(i);
   m_cycles.Enter(diskPath, m_path, identity);
@@ -210,7 +210,7 @@ void TreeComparison::CompareSubfolder(const FolderListing& listing, size_t i, co
   m_cycles.Leave();
 }
 
-bool TreeComparison::CompareEntry(const FolderListing& listing, size_t i, const os::DiskEntry& disk) {
+bool TreeComparison::CompareEntry(const host::FolderListing& listing, size_t i, const os::DiskEntry& disk) {
   const bool isFolder = listing.IsFolder(i);
   if (disk.kind == os::Kind::Missing) {
     Report(std::string("a ") + KindName(isFolder) + " shown by the plug-in but not on disk");
@@ -226,7 +226,7 @@ bool TreeComparison::CompareEntry(const FolderListing& listing, size_t i, const 
   return true;
 }
 
-void TreeComparison::CompareFile(IVexaFileSystemEntry* entry, const FolderListing& listing, size_t i,
+void TreeComparison::CompareFile(IVexaFileSystemEntry* entry, const host::FolderListing& listing, size_t i,
                                  const std::string& diskPath) {
   const os::DiskEntry disk = os::Describe(diskPath);
   if (disk.kind == os::Kind::Other) {
@@ -241,24 +241,24 @@ void TreeComparison::CompareFile(IVexaFileSystemEntry* entry, const FolderListin
 
 // A FIFO, socket or device is shown as a file of size 0 that cannot be opened; neither side
 // opens it (an open could block), and it has no content for the manifest.
-void TreeComparison::CompareSpecial(const FolderListing& listing, size_t i, const os::DiskEntry& disk) {
+void TreeComparison::CompareSpecial(const host::FolderListing& listing, size_t i, const os::DiskEntry& disk) {
   CompareTime(listing.Modified(i), disk);
   if (listing.Size(i) != 0) Report("size differs", std::to_string(listing.Size(i)), "0 (a special file)");
 }
 
-void TreeComparison::CompareTime(const EntryTime& time, const os::DiskEntry& disk) {
+void TreeComparison::CompareTime(const host::EntryTime& time, const os::DiskEntry& disk) {
   if (disk.modified < 0) ++m_stampsBefore1970;
   if (time.status != StatusOk) {
-    Report("no modification time from the plug-in (the disk's: " + FormatLocalSeconds(disk.modified) + ")", std::string(),
+    Report("no modification time from the plug-in (the disk's: " + output::FormatLocalSeconds(disk.modified) + ")", std::string(),
            std::string(), time.status);
     return;
   }
   int64_t seconds = 0;
-  if (!ToUnixSeconds(time.value, seconds) || seconds != disk.modified)
-    Report("modification time differs", FormatTime(time.value), FormatLocalSeconds(disk.modified));
+  if (!output::ToUnixSeconds(time.value, seconds) || seconds != disk.modified)
+    Report("modification time differs", output::FormatTime(time.value), output::FormatLocalSeconds(disk.modified));
 }
 
-void TreeComparison::ReportDiskOnly(const FolderListing& listing, const std::string& diskPath) {
+void TreeComparison::ReportDiskOnly(const host::FolderListing& listing, const std::string& diskPath) {
   std::vector<std::string> diskOnly;
   std::string error;
   const bool listed = os::ForEachName(diskPath, error, [&](std::string_view name) {
@@ -287,7 +287,7 @@ void TreeComparison::ReportDiskOnly(const FolderListing& listing, const std::str
 void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskEntry& disk,
                                     const std::string& diskPath) {
   FSStatus status = StatusOk;
-  OwnedHandle handle = OpenThroughPlugin(entry, status);
+  host::OwnedHandle handle = host::OpenThroughPlugin(entry, status);
   auto file = std::make_unique<os::InputFile>();
   std::string error;
   // Both sides are asked to open every file, an empty one too (natively only regular files
@@ -303,7 +303,7 @@ void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskE
   if (!handle) return;
   if (m_sink == nullptr && !diskOpen) return;
   // A file of one chunk or less costs less to compare than to hand to a lane.
-  if (m_sink == nullptr && disk.size > kChunkSize) {
+  if (m_sink == nullptr && disk.size > host::kChunkSize) {
     m_lanes->Queue(ContentCheck{std::move(handle), std::move(file), m_path});
     return;
   }
@@ -313,15 +313,15 @@ void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskE
 
 void TreeComparison::CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFile* file, const std::string& path,
                                   Buffers& buffers) {
-  ChunkBuffer& pluginBuffer = buffers.plugin;
-  ChunkBuffer& diskBuffer = buffers.disk;
+  host::ChunkBuffer& pluginBuffer = buffers.plugin;
+  host::ChunkBuffer& diskBuffer = buffers.disk;
   bool diskOpen = file != nullptr;
   FSStatus status = StatusOk;
   std::string error;
   uint64_t offset = 0;
   bool differs = false;
   for (;;) {
-    const int64_t got = ReadFull(handle, pluginBuffer.data(), pluginBuffer.size(), status);
+    const int64_t got = host::ReadFull(handle, pluginBuffer.data(), pluginBuffer.size(), status);
     if (got < 0) {
       ReportAt(path, "read through the plug-in failed at byte " + std::to_string(offset), std::string(), std::string(),
                status);
@@ -330,7 +330,7 @@ void TreeComparison::CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFi
     }
     if (m_sink != nullptr) m_sink->Data(pluginBuffer.data(), static_cast<size_t>(got));
     if (diskOpen && !differs) {
-      const int64_t want = ReadFull(*file, diskBuffer.data(), diskBuffer.size(), error);
+      const int64_t want = host::ReadFull(*file, diskBuffer.data(), diskBuffer.size(), error);
       if (want < 0) {
         ReportAt(path, "read on disk failed at byte " + std::to_string(offset), std::string(), error);
         diskOpen = false;
@@ -358,4 +358,4 @@ void TreeComparison::CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFi
   if (m_sink != nullptr) m_sink->End(true);
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

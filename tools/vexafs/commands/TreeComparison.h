@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 #include "tools/vexafs/commands/Lanes.h"
-#include "tools/vexafs/disk/FileContent.h"
-#include "tools/vexafs/host/FolderCycles.h"
+#include "tools/vexafs/host/FileContent.h"
+#include "tools/vexafs/commands/FolderCycles.h"
 #include "tools/vexafs/host/OwnedObjects.h"
 #include "tools/vexafs/host/FolderListing.h"
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/Progress.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 struct Difference {
   std::string path;
@@ -49,7 +49,7 @@ class ContentSink {
 class TreeComparison {
  public:
   // sink may be null; when set, every file is read through the plug-in to its end.
-  TreeComparison(Progress& progress, ContentSink* sink);
+  TreeComparison(output::Progress& progress, ContentSink* sink);
   ~TreeComparison();
 
   // Compares the tree below root with the folder at diskPath.
@@ -68,33 +68,33 @@ class TreeComparison {
   };
   // A file whose content is compared on a lane.
   struct ContentCheck {
-    OwnedHandle handle;
+    host::OwnedHandle handle;
     std::unique_ptr<os::InputFile> file;
     std::string path;
   };
   struct Buffers {
-    ChunkBuffer plugin;
-    ChunkBuffer disk;
+    host::ChunkBuffer plugin;
+    host::ChunkBuffer disk;
   };
 
   void CompareFolder(IVexaFileSystemEntry* folder, const std::string& diskPath, size_t depth);
   void CompareClonedFiles(Level& level, const std::string& diskPath);
   void CompareListedFiles(IVexaFileSystemEntry* folder, Level& level, const std::string& diskPath);
   // Kind and time of child i against the disk; false when it cannot be compared further.
-  bool CompareEntry(const FolderListing& listing, size_t i, const os::DiskEntry& disk);
+  bool CompareEntry(const host::FolderListing& listing, size_t i, const os::DiskEntry& disk);
   // Child i, a folder that agrees with the disk: compared below unless it is cut.
   // Every folder is checked, not only those the plug-in shows empty, so that a plug-in that
   // follows a loop is caught; natively the identity comes with the folder's description.
-  void CompareSubfolder(const FolderListing& listing, size_t i, const std::string& diskPath,
+  void CompareSubfolder(const host::FolderListing& listing, size_t i, const std::string& diskPath,
                         const std::optional<os::FolderIdentity>& identity, size_t depth);
-  void CompareFile(IVexaFileSystemEntry* entry, const FolderListing& listing, size_t i, const std::string& diskPath);
-  void CompareSpecial(const FolderListing& listing, size_t i, const os::DiskEntry& disk);
-  void CompareTime(const EntryTime& time, const os::DiskEntry& disk);
+  void CompareFile(IVexaFileSystemEntry* entry, const host::FolderListing& listing, size_t i, const std::string& diskPath);
+  void CompareSpecial(const host::FolderListing& listing, size_t i, const os::DiskEntry& disk);
+  void CompareTime(const host::EntryTime& time, const os::DiskEntry& disk);
   void CompareContent(IVexaFileSystemEntry* entry, const os::DiskEntry& disk, const std::string& diskPath);
   // Reads the plug-in's handle to its end (with a sink) or until the two sides differ, and
   // reports at path the first difference; file is null when the disk side could not be opened.
   void CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFile* file, const std::string& path, Buffers& buffers);
-  void ReportDiskOnly(const FolderListing& listing, const std::string& diskPath);
+  void ReportDiskOnly(const host::FolderListing& listing, const std::string& diskPath);
   void EnterChild(size_t parentLength, std::string_view name);
   void Report(std::string problem, std::string plugin = std::string(), std::string disk = std::string(),
               FSStatus status = StatusOk, bool diskOnly = false);
@@ -103,7 +103,7 @@ class TreeComparison {
                 bool unreadable = false);
   void ReportUnreadable(std::string reason);
 
-  Progress& m_progress;
+  output::Progress& m_progress;
   ContentSink* m_sink;
   std::mutex m_mutex;  // guards m_reported and m_progress while lanes run
   std::vector<Buffers> m_buffers;  // [lane], and the walking thread's last
@@ -115,4 +115,4 @@ class TreeComparison {
   std::unique_ptr<Lanes<ContentCheck>> m_lanes;  // without a sink; last: its threads stop first
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

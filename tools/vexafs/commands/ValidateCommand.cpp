@@ -12,12 +12,12 @@
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/disk/Sha256.h"
-#include "tools/vexafs/host/PreEpochStamps.h"
+#include "tools/vexafs/commands/PreEpochStamps.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/commands/TreeComparison.h"
 #include <nlohmann/json.hpp>
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 namespace {
 
@@ -28,11 +28,14 @@ class ManifestSink : public ContentSink {
   bool Create(const std::string& path) { return Check(m_file.Create(os::AbsolutePath(path), m_error)); }
   void Begin(const std::string& path) override {
     m_path = path;
-    m_hash = std::make_unique<Sha256>();
+    m_hash = std::make_unique<os::Sha256>();
   }
   void Data(const char* bytes, size_t count) override { m_hash->Update(bytes, count); }
   void End(bool complete) override {
-    if (complete) m_text += ManifestLine(m_hash->HexDigest(), m_path);
+    if (complete) {
+      const os::Sha256::Digest digest = m_hash->Finish();
+      m_text += output::ManifestLine(output::HexText(digest.data(), digest.size()), m_path);
+    }
     m_hash.reset();
     if (m_text.size() >= kBlock) Flush();
   }
@@ -61,19 +64,19 @@ class ManifestSink : public ContentSink {
   std::string m_error;
   bool m_failed = false;
   std::string m_path;
-  std::unique_ptr<Sha256> m_hash;
+  std::unique_ptr<os::Sha256> m_hash;
   std::string m_text;
 };
 
 // "path: problem (plug-in: X; disk: Y)" where both sides give a value to compare; where one
 // side alone has something to say (a reason), "path: problem: what it says".
 std::string DifferenceLine(const Difference& difference) {
-  std::string line = Shown(difference.path) + ": " + difference.problem;
+  std::string line = output::Shown(difference.path) + ": " + difference.problem;
   if (!difference.plugin.empty() && !difference.disk.empty())
-    line += " (plug-in: " + ShownMessage(difference.plugin) + "; disk: " + ShownMessage(difference.disk) + ")";
+    line += " (plug-in: " + output::ShownMessage(difference.plugin) + "; disk: " + output::ShownMessage(difference.disk) + ")";
   else if (!difference.plugin.empty() || !difference.disk.empty())
-    line += ": " + ShownMessage(difference.plugin.empty() ? difference.disk : difference.plugin);
-  if (difference.status != StatusOk) line += ": " + DescribeStatus(difference.status);
+    line += ": " + output::ShownMessage(difference.plugin.empty() ? difference.disk : difference.plugin);
+  if (difference.status != StatusOk) line += ": " + host::DescribeStatus(difference.status);
   return line;
 }
 
@@ -85,7 +88,7 @@ nlohmann::json DifferenceJson(const Difference& difference) {
   object["disk"] = difference.disk.empty() ? nlohmann::json() : nlohmann::json(difference.disk);
   if (difference.status != StatusOk) {
     object["status"] = difference.status;
-    object["meaning"] = StatusMeaning(difference.status);
+    object["meaning"] = host::StatusMeaning(difference.status);
   }
   return object;
 }
@@ -94,9 +97,9 @@ nlohmann::json DifferenceJson(const Difference& difference) {
 // read" when some went unchecked.
 std::string Summary(size_t differences, size_t unreadable) {
   if (differences == 0 && unreadable == 0) return "the plug-in agrees with the disk";
-  std::string text = Counted(differences, "difference", "differences");
+  std::string text = output::Counted(differences, "difference", "differences");
   if (unreadable > 0)
-    text += "; " + Counted(unreadable, "entry", "entries") + " neither side could read";
+    text += "; " + output::Counted(unreadable, "entry", "entries") + " neither side could read";
   return text;
 }
 
@@ -104,13 +107,13 @@ std::string Summary(size_t differences, size_t unreadable) {
 
 int RunValidate(const CommonOptions& options, const std::string& folder, const std::string& manifest) {
   if (!manifest.empty() && RefuseOutputInside(manifest, folder, "the manifest")) return kUsageStatus;
-  HostSession session;
+  host::HostSession session;
   if (!OpenFolder(options, folder, session)) return 1;
-  Print(Stream::Error, "comparing what the plug-in shows with the disk, folder by folder\n");
+  output::Print(output::Stream::Error, "comparing what the plug-in shows with the disk, folder by folder\n");
 
   ManifestSink sink;
   if (!manifest.empty() && !sink.Create(manifest)) return 1;
-  Progress progress("checked", os::StandardStreamIsTerminal(2));
+  output::Progress progress("checked", os::StandardStreamIsTerminal(2));
   TreeComparison comparison(progress, manifest.empty() ? nullptr : &sink);
   comparison.Compare(session.root(), os::AbsolutePath(folder));
   progress.Finish();
@@ -120,15 +123,15 @@ int RunValidate(const CommonOptions& options, const std::string& folder, const s
   const size_t unreadable = static_cast<size_t>(
       std::count_if(differences.begin(), differences.end(), [](const Difference& d) { return d.unreadable; }));
   if (options.json) {
-    JsonArrayOutput out;
+    output::JsonArrayOutput out;
     for (const Difference& difference : differences) out.Add(DifferenceJson(difference));
     out.Close();
   } else {
-    for (const Difference& difference : differences) Print(Stream::Output, "%s\n", DifferenceLine(difference).c_str());
-    Print(Stream::Output, "%s\n", Summary(differences.size() - unreadable, unreadable).c_str());
+    for (const Difference& difference : differences) Print(output::Stream::Output, "%s\n", DifferenceLine(difference).c_str());
+    Print(output::Stream::Output, "%s\n", Summary(differences.size() - unreadable, unreadable).c_str());
   }
   if (!manifest.empty() && !sink.Commit()) return 1;
   return differences.empty() ? 0 : 1;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

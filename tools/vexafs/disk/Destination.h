@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 class DestinationFolder {
  public:
@@ -71,13 +71,13 @@ class OutputFile {
   bool m_unnamed = false;  // made without a name (natively O_TMPFILE), linked in by Commit
 };
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os
 
-namespace vexa::host {
+namespace vexafs::os {
 
 // The temporary name of a file being written as finalName by process processId: the final
 // name with a suffix, or a short name of its own where that would exceed the length a name
 // may have (255 bytes).
 std::string TemporaryName(const std::string& finalName, unsigned long processId);
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

@@ -1,6 +1,6 @@
 #include "tools/vexafs/disk/FolderIdentity.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 bool IsWithin(const std::string& path, const std::string& folder, std::string& relative) {
   FolderIdentity base;
@@ -22,4 +22,4 @@ bool IsWithin(const std::string& path, const std::string& folder, std::string& r
   }
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 struct FolderIdentity {
   uint64_t volume = 0;
@@ -30,4 +30,4 @@ std::string ResolvedPath(const std::string& path);
 extern const char* const kPathSeparators;
 extern const char kPathSeparator;
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

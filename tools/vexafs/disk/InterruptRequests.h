@@ -3,7 +3,7 @@
 // Windows build Ctrl+C, Ctrl+Break and closing the console (or logging off, shutting down).
 // posix/InterruptRequests.cpp and windows/InterruptRequests.cpp.
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 // From now on the first request calls respond on a thread of its own (never inside a signal
 // handler); respond does not return. Natively SIGXFSZ is ignored as well, so that a file-size
@@ -13,4 +13,4 @@ void CatchInterruptRequests(void (*respond)());
 // Ends the process at once with status, from any thread, running no exit handlers.
 [[noreturn]] void EndProcess(int status);
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 // -1, mktime's failure, is also the instant 1969-12-31 23:59:59 (UTC).
 inline bool IsLastSecondOf1969(const std::tm& time) {
@@ -18,4 +18,4 @@ bool LocalToSeconds(std::tm& local, int64_t& seconds);
 // localtime: seconds since 1970 to the local zone's broken-down time; false when out of range.
 bool SecondsToLocal(int64_t seconds, std::tm& local);
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -4,7 +4,7 @@
 #include <string>
 #include "tools/vexafs/disk/SystemNames.h"
 
-namespace vexa::host {
+namespace vexafs::os {
 
 namespace {
 
@@ -45,4 +45,4 @@ const char* UnsafeNameReason(std::basic_string_view<wchar16> pluginName) {
   return nullptr;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

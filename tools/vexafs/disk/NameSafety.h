@@ -8,13 +8,13 @@
 // disk holds) are no separators and become the disk's own bytes (os::DiskName).
 
 #include <string_view>
-#include "tools/vexafs/host/TextConversion.h"
+#include "conversions/TextConversion.h"
 
-namespace vexa::host {
+namespace vexafs::os {
 
 // Null when the plug-in's name is safe; otherwise why it is not, e.g. "holds a separator".
 const char* UnsafeNameReason(std::basic_string_view<wchar16> pluginName);
-inline const char* UnsafeNameReason(const WideText& pluginName) {
+inline const char* UnsafeNameReason(const vexa::conversions::WideText& pluginName) {
   return UnsafeNameReason(std::basic_string_view<wchar16>(pluginName));
 }
 inline const char* UnsafeNameReason(const wchar16* pluginName) {
@@ -24,4 +24,4 @@ inline const char* UnsafeNameReason(const wchar16* pluginName) {
 
 inline bool IsSafeName(const wchar16* pluginName) { return UnsafeNameReason(pluginName) == nullptr; }
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

@@ -12,7 +12,7 @@
 #include <vector>
 #include "tools/vexafs/disk/FolderIdentity.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 enum class Kind { Missing, File, Folder, Other };
 
@@ -90,4 +90,4 @@ void PrepareLocalZone();
 // The folder that holds the running program.
 std::string ExecutableFolder();
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

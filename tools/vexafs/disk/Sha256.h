@@ -2,11 +2,11 @@
 // SHA-256 through the system's well-kept implementation: libcrypto natively
 // (posix/Sha256.cpp), CNG's BCrypt functions in the Windows build (windows/Sha256.cpp).
 
+#include <array>
 #include <cstddef>
 #include <memory>
-#include <string>
 
-namespace vexa::host {
+namespace vexafs::os {
 
 class Sha256 {
  public:
@@ -16,12 +16,13 @@ class Sha256 {
   Sha256& operator=(const Sha256&) = delete;
 
   void Update(const void* data, size_t count);
-  // The digest as 64 lower-case hex digits; ends this hash.
-  std::string HexDigest();
+  using Digest = std::array<unsigned char, 32>;
+  // The digest's bytes (the commands show them in hex); ends this hash.
+  Digest Finish();
 
  private:
   struct State;
   std::unique_ptr<State> m_state;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

@@ -3,9 +3,9 @@
 // windows/SystemNames.cpp.
 
 #include <string>
-#include "tools/vexafs/host/TextConversion.h"
+#include "conversions/TextConversion.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 // Characters that turn a name into a drive, stream or device path on this system ("" when
 // none does).
@@ -33,6 +33,6 @@ bool SameName(const std::string& typed, const std::string& name);
 std::string CaseKey(const std::string& name);
 
 // A path of the disk (the tool's strings) as the plug-in is handed it.
-WideText PluginPath(const std::string& diskPath);
+vexa::conversions::WideText PluginPath(const std::string& diskPath);
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

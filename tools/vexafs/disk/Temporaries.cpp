@@ -4,7 +4,7 @@
 #include <set>
 #include "tools/vexafs/disk/OsAccess.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 namespace {
 
@@ -43,4 +43,4 @@ bool RemoveTemporaries() {
   return any;
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

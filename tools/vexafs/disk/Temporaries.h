@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 void RememberTemporary(const std::string& path);
 void ForgetTemporary(const std::string& path);
 // Removes every temporary file still remembered; false when there was none.
 bool RemoveTemporaries();
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

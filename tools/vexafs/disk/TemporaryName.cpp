@@ -1,7 +1,7 @@
 #include <atomic>
 #include "tools/vexafs/disk/Destination.h"
 
-namespace vexa::host {
+namespace vexafs::os {
 
 namespace {
 constexpr size_t kNameLimit = 255;
@@ -14,4 +14,4 @@ std::string TemporaryName(const std::string& finalName, unsigned long processId)
   return ".vexafs-" + std::to_string(processId) + "-" + std::to_string(++g_serial) + ".part";
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

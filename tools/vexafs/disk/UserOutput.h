@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 struct UserOutput {
   std::string path;      // where the output goes, links followed
@@ -22,4 +22,4 @@ bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& e
 // The folder that holds path ("." for a bare name) and path's name in it.
 void SplitPath(const std::string& path, std::string& folder, std::string& name);
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

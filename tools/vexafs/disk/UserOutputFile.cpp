@@ -2,7 +2,7 @@
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/disk/UserOutput.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 bool OutputFile::Create(const std::string& finalPath, std::string& error) {
   UserOutput target;
@@ -20,4 +20,4 @@ bool OutputFile::Create(const std::string& finalPath, std::string& error) {
   return folder.Open(parent, false, error) && Create(folder, name, error);
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -4,7 +4,7 @@
 #include "tools/vexafs/disk/NameSafety.h"
 #include "tools/vexafs/disk/SystemNames.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 FolderListing::CompactTime FolderListing::Pack(FSStatus status, const FSDateTime& value) {
   CompactTime time;
@@ -57,7 +57,7 @@ void FolderListing::Read(IVexaFileSystemEntry* folder, InfoFields fields, bool c
     os::AppendDiskName(m_names, child->GetName());
     record.nameLength = static_cast<uint32_t>(m_names.size() - record.nameOffset);
     record.isFolder = child->IsFolder() != 0;
-    record.safe = IsSafeName(child->GetName());
+    record.safe = os::IsSafeName(child->GetName());
     record.size = child->GetSize();
     if (m_timesPerEntry > 0) ReadTime(&IVexaFileSystemEntry::GetModificationTime, child);
     if (m_timesPerEntry > 1) {
@@ -121,4 +121,4 @@ size_t FolderListing::Find(std::string_view name) const {
   return at < size() && Name(at) == name ? at : size();
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

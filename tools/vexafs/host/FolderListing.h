@@ -14,7 +14,7 @@
 #include <vector>
 #include "tools/vexafs/host/PluginTree.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 // What is read of each child besides its name and kind.
 enum class InfoFields { Size, SizeAndModified, All };
@@ -79,4 +79,4 @@ class FolderListing {
   bool m_filesCloned = false;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

@@ -4,7 +4,7 @@
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/disk/SystemNames.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 bool HostSession::Load(const std::string& pluginPath) {
   // Like a host, the tool keeps its plug-in until it exits. (The native build links our Win32
@@ -48,4 +48,4 @@ bool HostSession::Mount(const std::string& folder) {
   return true;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

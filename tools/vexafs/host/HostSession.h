@@ -7,7 +7,7 @@
 #include "tools/vexafs/host/OwnedObjects.h"
 #include "tools/vexafs/host/PluginLibrary.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 class HostSession {
  public:
@@ -30,4 +30,4 @@ class HostSession {
   std::string m_error;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

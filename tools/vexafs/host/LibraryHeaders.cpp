@@ -7,7 +7,7 @@
 #include <link.h>
 #endif
 
-namespace vexa::host {
+namespace vexafs::host {
 
 namespace {
 
@@ -107,4 +107,4 @@ std::string LibraryHeaderProblem(uint64_t size, const ReadAt& read) {
 
 #endif
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace vexa::host {
+namespace vexafs::host {
 
 // Reads count bytes at offset; false when they cannot be read.
 using ReadAt = std::function<bool(uint64_t offset, void* data, size_t count)>;
@@ -18,4 +18,4 @@ using ReadAt = std::function<bool(uint64_t offset, void* data, size_t count)>;
 // Empty when the headers describe a loadable library; else why not.
 std::string LibraryHeaderProblem(uint64_t size, const ReadAt& read);
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

@@ -5,7 +5,7 @@
 #include <memory>
 #include "contract/VexaHostInterfaces.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 struct HostDestroy {
   template <class Interface>
@@ -16,4 +16,4 @@ using OwnedDriver = std::unique_ptr<IVexaMediumDriver, HostDestroy>;
 using OwnedEntry = std::unique_ptr<IVexaFileSystemEntry, HostDestroy>;
 using OwnedHandle = std::unique_ptr<IVexaFileSystemFileHandle, HostDestroy>;
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

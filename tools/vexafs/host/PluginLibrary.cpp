@@ -14,13 +14,13 @@
 #include <cstring>
 #endif
 
-namespace vexa::host {
+namespace vexafs::host {
 
 namespace {
 
 #if defined(_WIN32)
-using vexa::host::os::SystemMessage;
-using vexa::host::os::Wide;
+using vexafs::os::SystemMessage;
+using vexafs::os::Wide;
 
 // The file is opened as a file, never looked up on the library search path, and its own
 // folder is searched first for the libraries it needs.
@@ -137,4 +137,4 @@ const char* PluginFileName() {
 #endif
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

@@ -5,7 +5,7 @@
 #include <string>
 #include "contract/VexaHostInterfaces.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 class PluginLibrary {
  public:
@@ -49,4 +49,4 @@ class PluginLibrary {
 // The plug-in's file name on this target ("vexafs_hdd.dll" or "vexafs_hdd.so").
 const char* PluginFileName();
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

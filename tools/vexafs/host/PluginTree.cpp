@@ -3,7 +3,7 @@
 #include <vector>
 #include "tools/vexafs/disk/SystemNames.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool FindEntry(IVexaFileSystemEntry* root, const std::string& path, FoundEntry& 
   return true;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

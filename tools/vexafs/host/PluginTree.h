@@ -5,7 +5,7 @@
 #include <string>
 #include "tools/vexafs/host/OwnedObjects.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 struct EntryTime {
   FSStatus status = StatusOk;  // of the plug-in's time getter
@@ -37,4 +37,4 @@ struct FoundEntry {
 // cat say). Each folder on the way is listed until the name turns up.
 bool FindEntry(IVexaFileSystemEntry* root, const std::string& path, FoundEntry& found, std::string& error);
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

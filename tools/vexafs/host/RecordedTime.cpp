@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace vexa::host {
+namespace vexafs::host {
 
 namespace {
 
@@ -70,4 +70,4 @@ bool RecordedInstant(const FSDateTime& time, int64_t& seconds) {
   return true;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

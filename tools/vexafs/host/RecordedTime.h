@@ -8,10 +8,10 @@
 #include <cstdint>
 #include "contract/VexaHostInterfaces.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 // Seconds since 1970-01-01 00:00:00 UTC; false when a field is out of its range or the
 // local time cannot be converted.
 bool RecordedInstant(const FSDateTime& time, int64_t& seconds);
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

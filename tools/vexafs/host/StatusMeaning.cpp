@@ -1,6 +1,6 @@
 #include "tools/vexafs/host/StatusMeaning.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 const char* StatusMeaning(FSStatus status) {
   switch (status) {
@@ -20,4 +20,4 @@ std::string DescribeStatus(FSStatus status) {
   return "status " + std::to_string(status) + " (" + StatusMeaning(status) + ")";
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

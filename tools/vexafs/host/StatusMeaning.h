@@ -4,11 +4,11 @@
 #include <string>
 #include "contract/VexaHostInterfaces.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 // "end of file", "failed", ...; "unknown status" for codes the plug-in does not define.
 const char* StatusMeaning(FSStatus status);
 // "status 3 (failed)".
 std::string DescribeStatus(FSStatus status);
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

@@ -1,6 +1,6 @@
 #include "tools/vexafs/host/TreeWalk.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 void TreeWalk::Walk(IVexaFileSystemEntry* root, const std::function<void(const WalkStep&)>& visit,
                     const std::function<void(std::string_view, size_t)>& empty) {
@@ -26,4 +26,4 @@ void TreeWalk::WalkFolder(IVexaFileSystemEntry* folder, size_t depth,
   m_path.resize(parentLength);
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

@@ -10,7 +10,7 @@
 #include <vector>
 #include "tools/vexafs/host/FolderListing.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 // One entry met by a walk.
 struct WalkStep {
@@ -40,4 +40,4 @@ class TreeWalk {
   std::string m_path;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

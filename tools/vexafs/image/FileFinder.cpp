@@ -2,11 +2,11 @@
 
 #include "tools/vexafs/host/PluginTree.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 FileFinder::~FileFinder() { EndListing(); }
 
-uint32_t FileFinder::AddFolder(OwnedEntry folder) {
+uint32_t FileFinder::AddFolder(host::OwnedEntry folder) {
   m_folders.push_back(std::move(folder));
   return static_cast<uint32_t>(m_folders.size() - 1);
 }
@@ -21,7 +21,7 @@ IVexaFileSystemEntry* FileFinder::Find(uint32_t folder, uint32_t index, const st
 }
 
 // Names compared as the walk saw them, through the same conversion.
-bool FileFinder::Named(const std::string& name) const { return ReadInfo(m_child, std::string()).name == name; }
+bool FileFinder::Named(const std::string& name) const { return host::ReadInfo(m_child, std::string()).name == name; }
 
 void FileFinder::StartListing(uint32_t folder) {
   EndListing();
@@ -40,4 +40,4 @@ void FileFinder::EndListing() {
   m_child = nullptr;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -11,7 +11,7 @@
 #include <vector>
 #include "tools/vexafs/host/OwnedObjects.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 class FileFinder {
  public:
@@ -21,7 +21,7 @@ class FileFinder {
   FileFinder& operator=(const FileFinder&) = delete;
 
   // Keeps a clone of a folder whose files are in the image; returns its number.
-  uint32_t AddFolder(OwnedEntry folder);
+  uint32_t AddFolder(host::OwnedEntry folder);
   // The file at place `index` of the folder's listing if it still has this name, else the
   // one of that name anywhere in the listing; null when the plug-in lists none. The entry is
   // borrowed until the next call.
@@ -33,10 +33,10 @@ class FileFinder {
   void EndListing();
   bool Named(const std::string& name) const;
 
-  std::vector<OwnedEntry> m_folders;
+  std::vector<host::OwnedEntry> m_folders;
   uint32_t m_listed = UINT32_MAX;  // the folder whose listing is open
   IVexaFileSystemEntry* m_child = nullptr;
   uint32_t m_position = 0;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

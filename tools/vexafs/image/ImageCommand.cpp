@@ -1,6 +1,8 @@
 // image: an ISO 9660 image of the tree exactly as the host sees it through the plug-in. The
 // walk builds libisofs's tree from the host interfaces; the writer then reads each file
 // through a plug-in file handle as it reaches it.
+#include "tools/vexafs/image/ImageCommand.h"
+
 #include <memory>
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/commands/Interruption.h"
@@ -12,7 +14,7 @@
 #include "tools/vexafs/image/VolumeName.h"
 #include "tools/vexafs/output/EscapedText.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -30,40 +32,40 @@ struct ImageDeleter {
 
 }  // namespace
 
-int RunImage(const CommonOptions& options, const std::string& folder, const std::string& output,
+int RunImage(const commands::CommonOptions& options, const std::string& folder, const std::string& output,
              const ImageOptions& imageOptions) {
   const std::string target = os::AbsolutePath(output);
-  if (RefuseOutputInside(output, folder, "the image")) return kUsageStatus;
+  if (commands::RefuseOutputInside(output, folder, "the image")) return commands::kUsageStatus;
   if (os::KindOf(target) == os::Kind::Folder) {
-    PrintError(output + ": is a folder");
-    return kUsageStatus;
+    commands::PrintError(output + ": is a folder");
+    return commands::kUsageStatus;
   }
   if (const std::string refusal = VolumeNameRefusal(imageOptions.volumeId, !imageOptions.withoutJoliet);
       !refusal.empty()) {
-    PrintError("--volume-id: " + Shown(refusal));
-    return kUsageStatus;
+    commands::PrintError("--volume-id: " + output::Shown(refusal));
+    return commands::kUsageStatus;
   }
   if (imageOptions.md5 && imageOptions.withoutRockRidge) {
-    PrintError("--md5 needs Rock Ridge: readers find the checksums through its extended attributes");
-    return kUsageStatus;
+    commands::PrintError("--md5 needs Rock Ridge: readers find the checksums through its extended attributes");
+    return commands::kUsageStatus;
   }
-  HostSession session;
-  if (!OpenFolder(options, folder, session)) return 1;
+  host::HostSession session;
+  if (!commands::OpenFolder(options, folder, session)) return 1;
   Library library;
   FileFinder finder;  // outlives the image, whose streams use it
   IsoImage* raw = nullptr;
   iso_set_local_charset(const_cast<char*>("UTF-8"), 0);
   iso_set_msgs_severities(const_cast<char*>("WARNING"), const_cast<char*>("NEVER"), const_cast<char*>("vexafs"));
   const std::string volume =
-      imageOptions.volumeId.empty() ? ReadInfo(session.root(), std::string()).name : imageOptions.volumeId;
+      imageOptions.volumeId.empty() ? host::ReadInfo(session.root(), std::string()).name : imageOptions.volumeId;
   ImageReport report;
   const bool withJoliet = !imageOptions.withoutJoliet;
   if (imageOptions.volumeId.empty()) {
     const std::string note = VolumeNameNote(volume, withJoliet);
-    if (!note.empty()) report.Note(Shown(note));
+    if (!note.empty()) report.Note(output::Shown(note));
   }
   if (!library.ready || iso_image_new(FitVolumeName(volume).iso.c_str(), &raw) < 0) {
-    PrintError("the image library cannot start");
+    commands::PrintError("the image library cannot start");
     return 1;
   }
   std::unique_ptr<IsoImage, ImageDeleter> image(raw);
@@ -71,13 +73,13 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   iso_image_set_truncate_mode(raw, 0, 255);
   iso_image_set_application_id(raw, const_cast<char*>("vexafs " VEXA_VERSION_TEXT));
 
-  const StopsWhenInterrupted stops;
+  const commands::StopsWhenInterrupted stops;
   report.SetDiskRoot(os::AbsolutePath(folder));
-  PreEpochStamps preEpoch(os::AbsolutePath(folder));
+  commands::PreEpochStamps preEpoch(os::AbsolutePath(folder));
   ImageTree tree(raw, finder, report, preEpoch, os::AbsolutePath(folder), imageOptions.diskModes);
   if (!tree.AddRoot(session.root())) {
-    PrintError("interrupted; nothing was written to " + output);
-    return kInterruptedStatus;
+    commands::PrintError("interrupted; nothing was written to " + output);
+    return commands::kInterruptedStatus;
   }
   report.StartProgress(os::StandardStreamIsTerminal(2));
   // The names the trees hold are read back where a reader can see them changed: in Joliet,
@@ -86,21 +88,21 @@ int RunImage(const CommonOptions& options, const std::string& folder, const std:
   WrittenTrees trees(imageOptions.withoutRockRidge);
   const WriteOutcome outcome = WriteImage(raw, imageOptions, target, report, readNames ? &trees : nullptr);
   if (outcome == WriteOutcome::Interrupted) {
-    PrintError("interrupted; nothing was written to " + output);
-    return kInterruptedStatus;
+    commands::PrintError("interrupted; nothing was written to " + output);
+    return commands::kInterruptedStatus;
   }
   if (outcome == WriteOutcome::Failed) {
-    PrintError(output + ": not written");
+    commands::PrintError(output + ": not written");
     return 1;
   }
   report.FinishProgress();
   preEpoch.Note();
   if (readNames) NoteWrittenNames(tree.walked(), trees, !imageOptions.withoutRockRidge, report);
   if (report.incomplete()) {
-    PrintError(output + ": written, but incomplete: " + std::to_string(report.failures()) + " problems reported above");
+    commands::PrintError(output + ": written, but incomplete: " + std::to_string(report.failures()) + " problems reported above");
     return 1;
   }
   return 0;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -3,17 +3,17 @@
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/disk/OsAccess.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 void ImageReport::Fail(const std::string& message) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  PrintError(message);
+  commands::PrintError(message);
   ++m_failures;
 }
 
 void ImageReport::Note(const std::string& message) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  PrintError("note: " + message);
+  commands::PrintError("note: " + message);
 }
 
 std::string ImageReport::SpecialKindAt(const std::string& path) const {
@@ -47,4 +47,4 @@ uint64_t ImageReport::failures() {
   return m_failures;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

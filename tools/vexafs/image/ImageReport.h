@@ -9,7 +9,7 @@
 #include <string>
 #include "tools/vexafs/output/Progress.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 class ImageReport {
  public:
@@ -34,9 +34,9 @@ class ImageReport {
 
  private:
   std::mutex m_mutex;
-  std::optional<Progress> m_progress;
+  std::optional<output::Progress> m_progress;
   uint64_t m_failures = 0;
   std::string m_diskRoot;  // set before the writer starts, read only after
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

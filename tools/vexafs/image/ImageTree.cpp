@@ -13,9 +13,9 @@
 #include "tools/vexafs/host/StatusMeaning.h"
 #include "tools/vexafs/image/LostLinks.h"
 #include "tools/vexafs/image/PluginStream.h"
-#include "tools/vexafs/host/UnlistedFolders.h"
+#include "tools/vexafs/commands/UnlistedFolders.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr mode_t kPermissionBits = 0777;
 }  // namespace
 
 bool ImageTree::AddRoot(IVexaFileSystemEntry* root) {
-  const EntryInfo info = ReadInfo(root, std::string());
+  const host::EntryInfo info = host::ReadInfo(root, std::string());
   IsoDir* top = iso_image_get_root(m_image);
   Stamp(reinterpret_cast<IsoNode*>(top), info);
   m_walked.entries.push_back(WalkedEntry{0, std::string(), true, false});
@@ -37,7 +37,7 @@ bool ImageTree::AddRoot(IVexaFileSystemEntry* root) {
 
 bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& path, IsoDir* dir, size_t depth,
                             uint32_t entry) {
-  const uint32_t number = m_finder.AddFolder(OwnedEntry(folder->Clone()));
+  const uint32_t number = m_finder.AddFolder(host::OwnedEntry(folder->Clone()));
   std::vector<Child> children;
   if (!ReadChildren(folder, path, children)) return false;
   // A folder the plug-in shows empty may be one of its ancestors: noted, and its links are
@@ -77,24 +77,24 @@ bool ImageTree::ReadChildren(IVexaFileSystemEntry* folder, const std::string& pa
   IVexaFileSystemEntry* child = nullptr;
   const FSStatus first = folder->GetFirstChild(&child);
   if (first != StatusOk) {
-    m_report.Fail(shown + ": cannot list through the plug-in: " + DescribeStatus(first));
+    m_report.Fail(shown + ": cannot list through the plug-in: " + host::DescribeStatus(first));
     return true;
   }
   if (child == nullptr)
-    if (const std::optional<std::string> unlisted = UnlistedFolder(m_diskRoot, path)) m_report.Fail(*unlisted);
+    if (const std::optional<std::string> unlisted = commands::UnlistedFolder(m_diskRoot, path)) m_report.Fail(*unlisted);
   for (uint32_t index = 0; child != nullptr; ++index) {
-    if (Interrupted()) {
+    if (commands::Interrupted()) {
       folder->ReleaseChild(&child);
       return false;
     }
     Child read;
-    read.info = ReadInfo(child, std::string());
+    read.info = host::ReadInfo(child, std::string());
     read.info.path = path.empty() ? read.info.name : path + "/" + read.info.name;
     read.index = index;
     // A name that would lead out of its folder is refused with everything below it.
-    if (const char* reason = UnsafeNameReason(child->GetName())) {
-      m_report.Fail("unsafe name \"" + Shown(read.info.name) + "\" in " +
-                    (path.empty() ? std::string("the root") : "\"" + Shown(path) + "\"") + " (" + reason +
+    if (const char* reason = os::UnsafeNameReason(child->GetName())) {
+      m_report.Fail("unsafe name \"" + output::Shown(read.info.name) + "\" in " +
+                    (path.empty() ? std::string("the root") : "\"" + output::Shown(path) + "\"") + " (" + reason +
                     "): left out of the image" + (read.info.isFolder ? ", with everything below it" : ""));
     } else {
       if (read.info.isFolder) read.folder.reset(child->Clone());
@@ -102,7 +102,7 @@ bool ImageTree::ReadChildren(IVexaFileSystemEntry* folder, const std::string& pa
     }
     const FSStatus next = folder->GetNextChild(&child);
     if (next != StatusOk) {
-      m_report.Fail(shown + ": the listing stopped: " + DescribeStatus(next));
+      m_report.Fail(shown + ": the listing stopped: " + host::DescribeStatus(next));
       folder->ReleaseChild(&child);
       break;
     }
@@ -111,7 +111,7 @@ bool ImageTree::ReadChildren(IVexaFileSystemEntry* folder, const std::string& pa
 }
 
 void ImageTree::AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight) {
-  const EntryInfo& info = child.info;
+  const host::EntryInfo& info = child.info;
   if (info.isFolder) {
     IsoDir* made = nullptr;
     if (Refused(iso_image_add_new_dir(m_image, dir, info.name.c_str(), &made), info)) return;
@@ -133,29 +133,29 @@ void ImageTree::AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight)
 
 // With --disk-modes, the permission bits of the entry on disk (through links, as the plug-in
 // follows them); set-id and sticky bits are left out.
-mode_t ImageTree::Mode(const EntryInfo& info) {
+mode_t ImageTree::Mode(const host::EntryInfo& info) {
   const mode_t hostView = info.isFolder ? kFolderMode : kFileMode;
   if (!m_diskModes) return hostView;
   struct stat disk = {};
   if (stat(os::Join(m_diskRoot, info.path).c_str(), &disk) != 0) {
-    m_report.Note((info.path.empty() ? std::string(".") : Shown(info.path)) + ": no mode on disk (" +
+    m_report.Note((info.path.empty() ? std::string(".") : output::Shown(info.path)) + ": no mode on disk (" +
                   std::strerror(errno) + "); the image gives it " + (info.isFolder ? "0755" : "0644"));
     return hostView;
   }
   return disk.st_mode & kPermissionBits;
 }
 
-bool ImageTree::Refused(int result, const EntryInfo& info) {
+bool ImageTree::Refused(int result, const host::EntryInfo& info) {
   if (result >= 0) return false;
   m_report.Fail(info.path + ": left out of the image: " + iso_error_to_msg(result));
   return true;
 }
 
-void ImageTree::Stamp(IsoNode* node, const EntryInfo& info) {
+void ImageTree::Stamp(IsoNode* node, const host::EntryInfo& info) {
   iso_node_set_permissions(node, Mode(info));
   struct Stamped {
     const char* what;
-    const EntryTime& time;
+    const host::EntryTime& time;
     void (*set)(IsoNode*, time_t);
   };
   // Rock Ridge has no creation slot that libisofs writes; the creation time goes into the
@@ -168,12 +168,12 @@ void ImageTree::Stamp(IsoNode* node, const EntryInfo& info) {
   for (const Stamped& stamp : stamps) {
     int64_t seconds = 0;
     if (stamp.time.status != StatusOk)
-      m_report.Fail(shown + ": no " + stamp.what + " time from the plug-in: " + DescribeStatus(stamp.time.status));
-    else if (!RecordedInstant(stamp.time.value, seconds))
-      m_report.Fail(shown + ": " + stamp.what + " time " + FormatTime(stamp.time.value) + " cannot be represented");
+      m_report.Fail(shown + ": no " + stamp.what + " time from the plug-in: " + host::DescribeStatus(stamp.time.status));
+    else if (!host::RecordedInstant(stamp.time.value, seconds))
+      m_report.Fail(shown + ": " + stamp.what + " time " + output::FormatTime(stamp.time.value) + " cannot be represented");
     else
       stamp.set(node, static_cast<time_t>(seconds));
   }
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -10,22 +10,22 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "tools/vexafs/host/FolderCycles.h"
+#include "tools/vexafs/commands/FolderCycles.h"
 #include "tools/vexafs/host/PluginTree.h"
-#include "tools/vexafs/host/PreEpochStamps.h"
+#include "tools/vexafs/commands/PreEpochStamps.h"
 #include "tools/vexafs/image/FileFinder.h"
 #include "tools/vexafs/image/IsoFs.h"
 #include "tools/vexafs/image/ImageReport.h"
 #include "tools/vexafs/image/WrittenNames.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 class ImageTree {
  public:
   // preEpoch counts the stamps before 1970 that the plug-in could not give; diskRoot: the
   // mounted folder on disk, asked about the folders the plug-in shows empty, whose permission
   // bits the entries get when diskModes is set.
-  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, PreEpochStamps& preEpoch,
+  ImageTree(IsoImage* image, FileFinder& finder, ImageReport& report, commands::PreEpochStamps& preEpoch,
             const std::string& diskRoot, bool diskModes)
       : m_image(image), m_finder(finder), m_report(report), m_preEpoch(preEpoch), m_diskRoot(diskRoot),
         m_diskModes(diskModes), m_cuts(diskRoot) {}
@@ -38,9 +38,9 @@ class ImageTree {
  private:
   // An entry of a folder's listing, read before the folder's entries are added.
   struct Child {
-    EntryInfo info;
+    host::EntryInfo info;
     uint32_t index = 0;   // place in the listing
-    OwnedEntry folder;    // a folder's clone, to walk it once its siblings are added
+    host::OwnedEntry folder;    // a folder's clone, to walk it once its siblings are added
     IsoDir* dir = nullptr;  // the folder made for it in the image
     bool added = false;     // in the image
     uint32_t entry = 0;     // its number in the walked tree
@@ -52,19 +52,19 @@ class ImageTree {
                    uint32_t entry);
   bool ReadChildren(IVexaFileSystemEntry* folder, const std::string& path, std::vector<Child>& children);
   void AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight);
-  void Stamp(IsoNode* node, const EntryInfo& info);
-  mode_t Mode(const EntryInfo& info);
-  bool Refused(int result, const EntryInfo& info);
+  void Stamp(IsoNode* node, const host::EntryInfo& info);
+  mode_t Mode(const host::EntryInfo& info);
+  bool Refused(int result, const host::EntryInfo& info);
 
   IsoImage* m_image;
   FileFinder& m_finder;
   ImageReport& m_report;
-  PreEpochStamps& m_preEpoch;
+  commands::PreEpochStamps& m_preEpoch;
   std::string m_diskRoot;
   bool m_diskModes;
-  CutFolderNotes m_cuts;  // folders that lead back to an ancestor, noted as tree and extract note them
+  commands::CutFolderNotes m_cuts;  // folders that lead back to an ancestor, noted as tree and extract note them
   int m_weight = INT_MAX;
   WalkedTree m_walked;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -8,9 +8,9 @@
 #include <vector>
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/commands/Interruption.h"
-#include "tools/vexafs/image/ImageOutput.h"
+#include "tools/vexafs/disk/ImageOutput.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -97,7 +97,7 @@ bool AwaitBytes(burn_source* source, size_t want) {
     size_t capacity = 0;
     size_t room = 0;
     if (iso_ring_buffer_get_status(source, &capacity, &room) != kRingActive || capacity - room >= want) return true;
-    if (Interrupted()) return false;
+    if (commands::Interrupted()) return false;
     std::this_thread::sleep_for(kPollInterval);
   }
 }
@@ -105,7 +105,7 @@ bool AwaitBytes(burn_source* source, size_t want) {
 // Stops the writer after an interruption. Stopping waits for the writer's thread, and a
 // plug-in call that never returns (an open or read that blocks) would keep it, and with it
 // the process, alive: then the temporary file is removed and the process ends at once.
-void Abandon(burn_source* source, ImageOutput& file, const std::string& output) {
+void Abandon(burn_source* source, os::ImageOutput& file, const std::string& output) {
   auto stopped = std::make_shared<std::atomic<bool>>(false);
   std::thread([source, stopped] {
     source->cancel(source);
@@ -115,7 +115,7 @@ void Abandon(burn_source* source, ImageOutput& file, const std::string& output) 
   while (!*stopped && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);
   if (*stopped) return;
   file.Discard();
-  PrintError("interrupted while the plug-in did not return; nothing was written to " + output);
+  commands::PrintError("interrupted while the plug-in did not return; nothing was written to " + output);
   std::_Exit(130);
 }
 
@@ -124,7 +124,7 @@ void Abandon(burn_source* source, ImageOutput& file, const std::string& output) 
 WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std::string& output,
                         ImageReport& report, WrittenTrees* trees) {
   std::string error;
-  ImageOutput file;
+  os::ImageOutput file;
   if (!file.Create(output, error)) {
     report.Fail(error);
     return WriteOutcome::Failed;
@@ -141,7 +141,7 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std:
   std::vector<char> buffer(kChunk);
   for (off_t left = source->get_size(source.get()); left > 0;) {
     const int want = static_cast<int>(left < static_cast<off_t>(kChunk) ? left : kChunk);
-    if (!AwaitBytes(source.get(), static_cast<size_t>(want)) || Interrupted()) {
+    if (!AwaitBytes(source.get(), static_cast<size_t>(want)) || commands::Interrupted()) {
       Abandon(source.get(), file, output);
       return WriteOutcome::Interrupted;
     }
@@ -169,4 +169,4 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std:
   return WriteOutcome::Written;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -5,12 +5,12 @@
 // thread moves it into the output and watches for an interruption.
 
 #include <string>
-#include "tools/vexafs/commands/Commands.h"
+#include "tools/vexafs/image/ImageCommand.h"
 #include "tools/vexafs/image/IsoFs.h"
 #include "tools/vexafs/image/ImageReport.h"
 #include "tools/vexafs/image/WrittenTrees.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 enum class WriteOutcome { Written, Failed, Interrupted };
 
@@ -18,4 +18,4 @@ enum class WriteOutcome { Written, Failed, Interrupted };
 WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std::string& output,
                         ImageReport& report, WrittenTrees* trees);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -7,7 +7,7 @@
 #include <cstring>
 #include "tools/vexafs/output/EscapedText.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 void NoteLostLinks(const std::string& diskFolder, const std::string& path, ImageReport& report) {
   DIR* folder = opendir(diskFolder.c_str());
@@ -18,11 +18,11 @@ void NoteLostLinks(const std::string& diskFolder, const std::string& path, Image
     if (fstatat(dirfd(folder), item->d_name, &info, 0) == 0) continue;
     const bool loop = errno == ELOOP;
     if (fstatat(dirfd(folder), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) continue;
-    const std::string shown = Shown(path.empty() ? std::string(item->d_name) : path + "/" + item->d_name);
+    const std::string shown = output::Shown(path.empty() ? std::string(item->d_name) : path + "/" + item->d_name);
     report.Note(shown + (loop ? ": a link in a loop of links" : ": a link that leads nowhere") +
                 "; the host does not see it, left out of the image");
   }
   closedir(folder);
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -7,9 +7,9 @@
 #include <string>
 #include "tools/vexafs/image/ImageReport.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 // diskFolder: the folder on disk; path: the folder relative to the root (empty for it).
 void NoteLostLinks(const std::string& diskFolder, const std::string& path, ImageReport& report);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -7,10 +7,10 @@
 #include <new>
 #include <type_traits>
 #include <vector>
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/host/StatusMeaning.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -44,15 +44,15 @@ class FileSource {
       return 1;
     }
     FSStatus status = StatusOk;
-    m_handle = OpenThroughPlugin(entry, status);
+    m_handle = host::OpenThroughPlugin(entry, status);
     if (!m_handle) {
       // The plug-in's status says little; the disk can tell what the entry is.
       const std::string special = m_report.SpecialKindAt(m_path);
-      Fail(special.empty() ? "cannot open through the plug-in: " + DescribeStatus(status)
+      Fail(special.empty() ? "cannot open through the plug-in: " + host::DescribeStatus(status)
                            : special + ": its content is not read");
     } else {
       // Room for the whole of a small file and the end-of-file read after it.
-      m_buffer.resize(static_cast<size_t>(std::min<uint64_t>(m_size + 1, kChunkSize)));
+      m_buffer.resize(static_cast<size_t>(std::min<uint64_t>(m_size + 1, host::kChunkSize)));
     }
     return 1;
   }
@@ -76,7 +76,7 @@ class FileSource {
     }
     // The writer asks for one block at a time: the progress hears of whole chunks.
     m_unreported += done;
-    if (m_unreported >= kChunkSize) ReportBytes();
+    if (m_unreported >= host::kChunkSize) ReportBytes();
     return static_cast<int>(done);
   }
 
@@ -101,9 +101,9 @@ class FileSource {
     if (m_failed) return false;
     if (!m_ended) {
       FSStatus status = StatusOk;
-      const int64_t n = ReadFull(m_handle.get(), m_buffer.data(), m_buffer.size(), status);
+      const int64_t n = host::ReadFull(m_handle.get(), m_buffer.data(), m_buffer.size(), status);
       if (n < 0) {
-        Fail("read through the plug-in failed at byte " + std::to_string(m_delivered) + ": " + DescribeStatus(status));
+        Fail("read through the plug-in failed at byte " + std::to_string(m_delivered) + ": " + host::DescribeStatus(status));
         return false;
       }
       m_filled = static_cast<size_t>(n);
@@ -132,7 +132,7 @@ class FileSource {
   uint64_t m_size;
   ImageReport& m_report;
   ino_t m_serial;
-  OwnedHandle m_handle;
+  host::OwnedHandle m_handle;
   std::vector<char> m_buffer;
   size_t m_at = 0;
   size_t m_filled = 0;
@@ -176,4 +176,4 @@ IsoStream* NewPluginStream(FileFinder& finder, uint32_t folder, uint32_t index, 
   return reinterpret_cast<IsoStream*>(record);
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

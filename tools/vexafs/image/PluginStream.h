@@ -15,11 +15,11 @@
 #include "tools/vexafs/image/IsoFs.h"
 #include "tools/vexafs/image/ImageReport.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 // A new stream (one reference, which iso_image_add_new_file takes over) for the file at place
 // index of a folder known to finder; path is the file's, for messages.
 IsoStream* NewPluginStream(FileFinder& finder, uint32_t folder, uint32_t index, const std::string& path,
                            uint64_t size, ImageReport& report);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<Wr
   return writtenOf;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

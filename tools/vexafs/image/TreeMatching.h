@@ -9,7 +9,7 @@
 #include <vector>
 #include "tools/vexafs/image/WrittenTrees.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 struct WalkedEntry {
   uint32_t parent = 0;  // the root is entry 0, its own parent
@@ -35,4 +35,4 @@ std::string IsoShownName(const std::string& name);
 // Names that a reader of that tree takes for the same (ISO 9660: upper case, as shown).
 bool LooselySame(const std::string& writtenName, const std::string& walkedName, TreeKind kind);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -1,9 +1,9 @@
 #include "tools/vexafs/image/VolumeName.h"
 
 #include <cstdint>
-#include "tools/vexafs/host/TextConversion.h"
+#include "conversions/TextConversion.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -12,7 +12,7 @@ std::string CutBytes(const std::string& text, size_t limit) {
   size_t end = 0;
   while (end < text.size()) {
     uint32_t c = 0;
-    const size_t length = Utf8Sequence(text, end, c);
+    const size_t length = vexa::conversions::Utf8Sequence(text, end, c);
     const size_t next = end + (length == 0 ? 1 : length);
     if (next > limit) break;
     end = next;
@@ -22,15 +22,15 @@ std::string CutBytes(const std::string& text, size_t limit) {
 
 // The longest start of text that has at most limit UTF-16 units and ends between characters.
 std::string CutCharacters(const std::string& text, size_t limit) {
-  WideText wide = Utf16(text);
+  vexa::conversions::WideText wide = vexa::conversions::Utf16(text);
   if (wide.size() > limit) {
     wide.resize(limit);
     if (wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();  // half a pair
   }
-  return Utf8(wide);
+  return vexa::conversions::Utf8(wide);
 }
 
-size_t Characters(const std::string& text) { return Utf16(text).size(); }
+size_t Characters(const std::string& text) { return vexa::conversions::Utf16(text).size(); }
 
 }  // namespace
 
@@ -63,4 +63,4 @@ std::string VolumeNameNote(const std::string& name, bool withJoliet) {
   return text;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

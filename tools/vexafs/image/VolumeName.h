@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-namespace vexa::host {
+namespace vexafs::image {
 
 constexpr size_t kIsoVolumeBytes = 32;
 constexpr size_t kJolietVolumeCharacters = 16;
@@ -26,4 +26,4 @@ std::string VolumeNameRefusal(const std::string& name, bool withJoliet);
 // Empty when the trees hold name whole; otherwise a note with each tree's form.
 std::string VolumeNameNote(const std::string& name, bool withJoliet);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -1,9 +1,9 @@
 #include "tools/vexafs/image/WrittenNames.h"
 
-#include "tools/vexafs/host/TextConversion.h"
+#include "conversions/TextConversion.h"
 #include "tools/vexafs/output/EscapedText.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -34,7 +34,7 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
   if (joliet) {
     const auto& tree = trees.tree(TreeKind::Joliet);
     jolietPath.assign(tree.size(), 0);
-    for (size_t w = 1; w < tree.size(); ++w) jolietPath[w] = jolietPath[tree[w].parent] + 1 + Utf16(tree[w].name).size();
+    for (size_t w = 1; w < tree.size(); ++w) jolietPath[w] = jolietPath[tree[w].parent] + 1 + vexa::conversions::Utf16(tree[w].name).size();
   }
   for (size_t e = 1; e < walked.entries.size(); ++e) {
     const WalkedEntry& entry = walked.entries[e];
@@ -42,7 +42,7 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
     if (joliet && inJoliet[e] >= 0) {
       const auto& tree = trees.tree(TreeKind::Joliet);
       const WrittenEntry& written = tree[static_cast<size_t>(inJoliet[e])];
-      if (written.name != entry.name) held.push_back("Joliet holds \"" + Shown(written.name) + "\"");
+      if (written.name != entry.name) held.push_back("Joliet holds \"" + output::Shown(written.name) + "\"");
       const size_t length = jolietPath[static_cast<size_t>(inJoliet[e])];
       if (length > kJolietPathLength && jolietPath[written.parent] <= kJolietPathLength)
         held.push_back("its Joliet path has " + std::to_string(length) + " characters, more than Joliet's " +
@@ -52,14 +52,14 @@ void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool 
     if (!rockRidge && inIso[e] >= 0) {
       const std::string& name = trees.tree(TreeKind::Iso9660)[static_cast<size_t>(inIso[e])].name;
       if (!LooselySame(name, entry.name, TreeKind::Iso9660))
-        held.push_back("ISO 9660 holds \"" + Shown(IsoShownName(name)) + "\" (no Rock Ridge)");
+        held.push_back("ISO 9660 holds \"" + output::Shown(IsoShownName(name)) + "\" (no Rock Ridge)");
     }
     if (held.empty()) continue;
-    std::string text = Shown(PathOf(walked, e)) + ": ";
+    std::string text = output::Shown(PathOf(walked, e)) + ": ";
     for (size_t i = 0; i < held.size(); ++i) text += (i == 0 ? "" : "; ") + held[i];
     if (rockRidge) text += "; Rock Ridge keeps the full name";
     report.Note(text);
   }
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

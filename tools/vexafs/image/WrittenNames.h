@@ -7,10 +7,10 @@
 #include "tools/vexafs/image/TreeMatching.h"
 #include "tools/vexafs/image/WrittenTrees.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 constexpr size_t kJolietPathLength = 240;
 
 void NoteWrittenNames(const WalkedTree& walked, const WrittenTrees& trees, bool rockRidge, ImageReport& report);
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include "tools/vexafs/host/TextConversion.h"
+#include "conversions/TextConversion.h"
 
-namespace vexa::host {
+namespace vexafs::image {
 
 namespace {
 
@@ -22,9 +22,9 @@ uint32_t Little32(const unsigned char* at) {
 }
 
 std::string JolietName(const unsigned char* at, size_t length) {
-  WideText wide;
+  vexa::conversions::WideText wide;
   for (size_t i = 0; i + 1 < length; i += 2) wide.push_back(static_cast<wchar16>(at[i] << 8 | at[i + 1]));
-  return Utf8(wide);
+  return vexa::conversions::Utf8(wide);
 }
 
 }  // namespace
@@ -125,4 +125,4 @@ void WrittenTrees::ReadFolder(const Folder& folder) {
   }
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

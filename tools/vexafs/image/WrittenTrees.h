@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace vexa::host {
+namespace vexafs::image {
 
 struct WrittenEntry {
   uint32_t parent = 0;  // index in the same tree; the root is entry 0, its own parent
@@ -60,4 +60,4 @@ class WrittenTrees {
   bool m_done = false;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::image

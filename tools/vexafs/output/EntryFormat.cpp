@@ -2,16 +2,16 @@
 
 #include <cstdio>
 #include <ctime>
-#include "platform/posix/CivilCalendar.h"
+#include "conversions/CivilCalendar.h"
 #include "tools/vexafs/disk/LocalTime.h"
 #include "tools/vexafs/host/RecordedTime.h"
 #include "tools/vexafs/output/EscapedText.h"
 
-namespace vexa::host {
+namespace vexafs::output {
 
 namespace {
 
-std::string TimeColumn(const EntryTime& time) {
+std::string TimeColumn(const host::EntryTime& time) {
   if (time.status != StatusOk) return "? status " + std::to_string(time.status) + "        ";
   return FormatTime(time.value);
 }
@@ -24,12 +24,12 @@ int64_t UtcOffsetMinutes(const FSDateTime& time) {
   if (!ToUnixSeconds(time, instant))
     return static_cast<int64_t>(time.standardUtcOffset) * 60 + (time.daylightSaving > 0 ? 60 : 0);
   const int64_t days =
-      posix::DaysFromCivil(time.year, static_cast<unsigned>(time.month), static_cast<unsigned>(time.day));
+      vexa::conversions::DaysFromCivil(time.year, static_cast<unsigned>(time.month), static_cast<unsigned>(time.day));
   const int64_t asUtc = days * 86400 + time.hour * 3600 + time.minute * 60 + time.second;
   return (asUtc - instant) / 60;
 }
 
-void PutTime(nlohmann::json& object, const char* field, const EntryTime& time) {
+void PutTime(nlohmann::json& object, const char* field, const host::EntryTime& time) {
   if (time.status == StatusOk) {
     object[field] = Rfc3339Time(time.value);
   } else {
@@ -59,7 +59,7 @@ std::string FormatLocalSeconds(int64_t seconds) {
   constexpr std::time_t kReference = 86400;
   const std::tm* reference = std::localtime(&kReference);
   const int64_t offset = reference == nullptr ? 0
-                                              : posix::DaysFromCivil(reference->tm_year + 1900,
+                                              : vexa::conversions::DaysFromCivil(reference->tm_year + 1900,
                                                                      static_cast<unsigned>(reference->tm_mon + 1),
                                                                      static_cast<unsigned>(reference->tm_mday)) * 86400 +
                                                     reference->tm_hour * 3600 + reference->tm_min * 60 +
@@ -67,7 +67,7 @@ std::string FormatLocalSeconds(int64_t seconds) {
   const int64_t local = seconds + offset;
   const int64_t days = (local >= 0 ? local : local - 86399) / 86400;
   const int64_t inDay = local - days * 86400;
-  const posix::CivilDate date = posix::CivilFromDays(days);
+  const vexa::conversions::CivilDate date = vexa::conversions::CivilFromDays(days);
   std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(date.year), date.month,
                 date.day,
                 static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
@@ -85,7 +85,7 @@ std::string Rfc3339Time(const FSDateTime& time) {
   return text + zone;
 }
 
-bool ToUnixSeconds(const FSDateTime& time, int64_t& seconds) { return RecordedInstant(time, seconds); }
+bool ToUnixSeconds(const FSDateTime& time, int64_t& seconds) { return host::RecordedInstant(time, seconds); }
 
 std::string HumanBytes(double bytes) {
   static const char* const kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
@@ -99,7 +99,7 @@ std::string HumanBytes(double bytes) {
   return text;
 }
 
-std::string ListingLine(const EntryInfo& info) {
+std::string ListingLine(const host::EntryInfo& info) {
   char size[32];
   if (info.isFolder)
     std::snprintf(size, sizeof size, "%14s", "-");
@@ -116,7 +116,7 @@ std::string ListingHeader() {
   return text;
 }
 
-nlohmann::json EntryJson(const EntryInfo& info) {
+nlohmann::json EntryJson(const host::EntryInfo& info) {
   nlohmann::json object;
   object["path"] = info.path;
   object["name"] = info.name;
@@ -135,4 +135,4 @@ std::string JsonText(const nlohmann::json& value) {
   return value.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include "tools/vexafs/host/PluginTree.h"
 
-namespace vexa::host {
+namespace vexafs::output {
 
 // "YYYY-MM-DD HH:MM:SS" in the local zone, as the plug-in gave it.
 std::string FormatTime(const FSDateTime& time);
@@ -25,16 +25,16 @@ std::string HumanBytes(double bytes);
 
 // One `ls -l`-like line: kind, size, modified, accessed and created times, name; and the
 // header line that names those columns.
-std::string ListingLine(const EntryInfo& info);
+std::string ListingLine(const host::EntryInfo& info);
 std::string ListingHeader();
 
 // {"path", "name", "kind", "size", "modified", "accessed", "created"}, the times as
 // Rfc3339Time; a time the plug-in could not give is null, with "<time>Status" holding its
 // status code.
-nlohmann::json EntryJson(const EntryInfo& info);
+nlohmann::json EntryJson(const host::EntryInfo& info);
 
 // The JSON text of value, indented by one; a name holding bytes that are not UTF-8 (which
 // JSON text cannot carry) has each of them replaced by U+FFFD.
 std::string JsonText(const nlohmann::json& value);
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

@@ -1,8 +1,8 @@
 #include "tools/vexafs/output/EscapedText.h"
 
-#include "tools/vexafs/host/TextConversion.h"
+#include "conversions/TextConversion.h"
 
-namespace vexa::host {
+namespace vexafs::output {
 
 namespace {
 
@@ -16,7 +16,7 @@ void AppendOctal(std::string& out, unsigned char byte) {
 // The length of the printable UTF-8 sequence at text[i], 0 when there is none.
 size_t SequenceLength(std::string_view text, size_t i) {
   uint32_t c = 0;
-  const size_t length = Utf8Sequence(text, i, c);
+  const size_t length = vexa::conversions::Utf8Sequence(text, i, c);
   return c >= 0x80 && c <= 0x9F ? 0 : length;  // C1 control characters: escaped byte by byte
 }
 
@@ -85,4 +85,4 @@ std::string ShownMessage(std::string_view message) {
   return out;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

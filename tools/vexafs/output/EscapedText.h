@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexa::host {
+namespace vexafs::output {
 
 // The name or path with its control characters and non-UTF-8 bytes escaped, and its
 // backslashes doubled, so that the shown text tells every name apart.
@@ -20,4 +20,4 @@ void AppendShown(std::string& out, std::string_view name);
 // non-UTF-8 bytes escaped, so that nothing in it reaches the terminal raw.
 std::string ShownMessage(std::string_view message);
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

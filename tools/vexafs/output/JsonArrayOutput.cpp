@@ -3,7 +3,7 @@
 #include "tools/vexafs/output/StandardStreams.h"
 #include "tools/vexafs/output/EntryFormat.h"
 
-namespace vexa::host {
+namespace vexafs::output {
 
 void JsonArrayOutput::Add(const nlohmann::json& element) {
   const std::string dumped = JsonText(element);
@@ -18,4 +18,4 @@ void JsonArrayOutput::Add(const nlohmann::json& element) {
 
 void JsonArrayOutput::Close() { Write(Stream::Output, m_started ? "\n]\n" : "[]\n"); }
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

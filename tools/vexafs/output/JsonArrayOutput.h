@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace vexa::host {
+namespace vexafs::output {
 
 class JsonArrayOutput {
  public:
@@ -18,4 +18,4 @@ class JsonArrayOutput {
   std::string m_text;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

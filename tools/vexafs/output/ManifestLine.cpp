@@ -1,6 +1,6 @@
 #include "tools/vexafs/output/ManifestLine.h"
 
-namespace vexa::host {
+namespace vexafs::output {
 
 std::string HexText(const unsigned char* bytes, size_t count) {
   static const char kDigits[] = "0123456789abcdef";
@@ -32,4 +32,4 @@ std::string ManifestLine(const std::string& hexDigest, const std::string& path) 
   return (needsEscape ? "\\" : "") + hexDigest + "  " + escaped + "\n";
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

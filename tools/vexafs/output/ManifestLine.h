@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace vexa::host {
+namespace vexafs::output {
 
 // One manifest line that `sha256sum -c` accepts for path ('/'-separated), escaped the way
 // sha256sum escapes names holding a backslash, a line feed or a carriage
@@ -14,4 +14,4 @@ std::string ManifestLine(const std::string& hexDigest, const std::string& path);
 // Lower-case hex of bytes.
 std::string HexText(const unsigned char* bytes, size_t count);
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

@@ -6,7 +6,7 @@
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/output/StandardStreams.h"
 
-namespace vexa::host {
+namespace vexafs::output {
 
 namespace {
 
@@ -122,4 +122,4 @@ void WriteMessageLine(std::string_view line) {
   if (redraw) progress->Draw(true);
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexa::host {
+namespace vexafs::output {
 
 class Progress {
  public:
@@ -52,4 +52,4 @@ void WriteMessageLine(std::string_view line);
 // "1 file", "2 files": count and the noun, plural unless the count is one.
 std::string Counted(uint64_t count, std::string_view singular, std::string_view plural);
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

@@ -7,7 +7,7 @@
 #include <string>
 #include "tools/vexafs/disk/OsAccess.h"
 
-namespace vexa::host {
+namespace vexafs::output {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string OutputWriteError() {
   return streams.output.error();
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

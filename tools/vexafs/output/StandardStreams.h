@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexa::host {
+namespace vexafs::output {
 
 enum class Stream { Output, Error };
 
@@ -26,4 +26,4 @@ bool Print(Stream stream, const char* format, ...)
 // space left on device"), empty when every write reached it.
 std::string OutputWriteError();
 
-}  // namespace vexa::host
+}  // namespace vexafs::output

@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 struct DestinationFolder::Handle {
   explicit Handle(int fd) : fd(fd) {}
@@ -245,4 +245,4 @@ bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
   return true;
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -6,7 +6,7 @@
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/disk/posix/LongPath.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 bool IdentityOf(const std::string& path, FolderIdentity& identity) {
   struct stat info;
@@ -26,4 +26,4 @@ std::string ResolvedPath(const std::string& path) {
   return error ? AbsolutePath(path) : resolved.string();
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <thread>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 namespace {
 
@@ -36,4 +36,4 @@ void CatchInterruptRequests(void (*respond)()) {
 
 void EndProcess(int status) { _exit(status); }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

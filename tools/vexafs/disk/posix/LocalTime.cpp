@@ -1,6 +1,6 @@
 #include "tools/vexafs/disk/LocalTime.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 static_assert(sizeof(time_t) == 8, "64-bit time_t");
 
@@ -15,4 +15,4 @@ bool SecondsToLocal(int64_t seconds, std::tm& local) {
   return localtime_r(&time, &local) != nullptr;
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

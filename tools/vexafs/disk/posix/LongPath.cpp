@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 NearPath::NearPath(const std::string& path) : m_at(AT_FDCWD) {
   if (path.size() < PATH_MAX) {
@@ -38,4 +38,4 @@ NearPath::~NearPath() {
   if (m_at >= 0) close(m_at);
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 class NearPath {
  public:
@@ -24,4 +24,4 @@ class NearPath {
   std::string m_rest;
 };
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

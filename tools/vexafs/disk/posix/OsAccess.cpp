@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 namespace {
 
@@ -170,4 +170,4 @@ std::string ExecutableFolder() {
   return error ? std::string(".") : self.parent_path().string();
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -3,9 +3,8 @@
 
 #include <openssl/evp.h>
 #include <stdexcept>
-#include "tools/vexafs/output/ManifestLine.h"
 
-namespace vexa::host {
+namespace vexafs::os {
 
 struct Sha256::State {
   EVP_MD_CTX* context = nullptr;
@@ -21,11 +20,11 @@ Sha256::~Sha256() { EVP_MD_CTX_free(m_state->context); }
 
 void Sha256::Update(const void* data, size_t count) { EVP_DigestUpdate(m_state->context, data, count); }
 
-std::string Sha256::HexDigest() {
-  unsigned char digest[EVP_MAX_MD_SIZE];
+Sha256::Digest Sha256::Finish() {
+  Digest digest{};
   unsigned int length = 0;
-  EVP_DigestFinal_ex(m_state->context, digest, &length);
-  return HexText(digest, length);
+  EVP_DigestFinal_ex(m_state->context, digest.data(), &length);
+  return digest;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 void PrepareStandardStreams() {
   // A closed standard descriptor is filled with /dev/null opened the other way round, so that
@@ -32,4 +32,4 @@ bool WriteStandard(int stream, const char* text, size_t size, bool) {
 
 std::string LastWriteError() { return std::strerror(errno != 0 ? errno : EIO); }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

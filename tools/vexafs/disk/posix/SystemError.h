@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 inline std::string Reason(const std::string& path) { return path + ": " + std::strerror(errno); }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

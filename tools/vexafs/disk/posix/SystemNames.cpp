@@ -1,13 +1,15 @@
 // Names natively: the plug-in's Win32 layer carries every POSIX name byte for byte in
-// UTF-16 (see platform/posix/NameMapping.cpp); the tool uses the same mapping in reverse so
+// UTF-16 (see conversions/NameMapping.h); the tool uses the same mapping in reverse so
 // that it shows, compares and creates the disk's own names.
 #include "tools/vexafs/disk/SystemNames.h"
 
 #include <algorithm>
-#include "platform/posix/CaseFolding.h"
-#include "platform/posix/PosixPath.h"
+#include "conversions/CaseFolding.h"
+#include "conversions/NameMapping.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
+
+namespace conversions = vexa::conversions;
 
 const char* const kDriveOrStreamMarks = "";
 
@@ -19,7 +21,7 @@ void AppendDiskName(std::string& out, const wchar16* pluginName) {
   // An ASCII name is the same bytes either way: the mapping changes nothing in ASCII but turns
   // down the characters Win32 forbids, and those are then read as plain UTF-16, as ASCII.
   if (ascii) {
-    AppendUtf8(out, pluginName);
+    conversions::AppendUtf8(out, pluginName);
     return;
   }
   const std::u16string_view wide(reinterpret_cast<const char16_t*>(pluginName), length);
@@ -27,10 +29,10 @@ void AppendDiskName(std::string& out, const wchar16* pluginName) {
   thread_local std::string bytes;
   // A plug-in that does not use the layer's mapping (a ':' as it is, a lone surrogate) is
   // read as plain UTF-16.
-  if (posix::WideNameToPosix(wide, bytes))
+  if (conversions::WideNameToPosix(wide, bytes))
     out += bytes;
   else
-    AppendUtf8(out, pluginName);
+    conversions::AppendUtf8(out, pluginName);
 }
 
 const bool kPathResolvesDots = false;
@@ -50,24 +52,24 @@ bool NeedsLongForm(const std::string& path) {
 }  // namespace
 
 std::string CaseKey(const std::string& name) {
-  std::u16string wide = posix::PosixNameToWide(name);
-  for (char16_t& unit : wide) unit = posix::UpperCaseUnit(unit);
+  std::u16string wide = conversions::PosixNameToWide(name);
+  for (char16_t& unit : wide) unit = conversions::UpperCaseUnit(unit);
   return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
 }
 
-WideText PluginPath(const std::string& diskPath) {
+conversions::WideText PluginPath(const std::string& diskPath) {
   if (diskPath.empty() || diskPath[0] != '/' || !NeedsLongForm(diskPath)) {
-    const std::u16string wide = posix::PosixNameToWide(diskPath);
-    return WideText(wide.begin(), wide.end());
+    const std::u16string wide = conversions::PosixNameToWide(diskPath);
+    return conversions::WideText(wide.begin(), wide.end());
   }
   std::u16string wide = u"\\\\?\\Z:";
   for (size_t start = 1; start <= diskPath.size();) {
     const size_t end = std::min(diskPath.find('/', start), diskPath.size());
     wide += u'\\';
-    wide += posix::PosixNameToWide(std::string_view(diskPath).substr(start, end - start));
+    wide += conversions::PosixNameToWide(std::string_view(diskPath).substr(start, end - start));
     start = end + 1;
   }
-  return WideText(wide.begin(), wide.end());
+  return conversions::WideText(wide.begin(), wide.end());
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -7,14 +7,13 @@
 #include <cstring>
 #include <vector>
 #include "tools/vexafs/disk/OsAccess.h"
+#include "tools/vexafs/disk/posix/SystemError.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 namespace {
 
 constexpr int kLinkHops = 40;  // the system's own limit
-
-std::string Reason(const std::string& path) { return path + ": " + std::strerror(errno); }
 
 // The path that the link at path leads to ("" with errno when it cannot be read).
 std::string LinkTarget(const std::string& path) {
@@ -69,4 +68,4 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

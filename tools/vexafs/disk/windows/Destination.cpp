@@ -10,7 +10,7 @@
 #include "tools/vexafs/disk/Temporaries.h"
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 struct DestinationFolder::Handle {
   std::wstring verbatim;  // the folder's real path, \\?\ form
@@ -293,4 +293,4 @@ bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
   return true;
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

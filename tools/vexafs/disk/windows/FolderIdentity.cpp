@@ -3,7 +3,7 @@
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 bool IdentityOf(const std::string& path, FolderIdentity& identity) {
   HANDLE folder = CreateFileW(EntryPath(path).c_str(), FILE_READ_ATTRIBUTES,
@@ -42,4 +42,4 @@ std::string ResolvedPath(const std::string& path) {
   }
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

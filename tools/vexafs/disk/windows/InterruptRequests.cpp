@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <atomic>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 namespace {
 
@@ -38,4 +38,4 @@ void EndProcess(int status) {
   ExitProcess(static_cast<UINT>(status));
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 bool LocalToSeconds(std::tm& local, int64_t& seconds) {
   const __time64_t result = _mktime64(&local);
@@ -15,4 +15,4 @@ bool SecondsToLocal(int64_t seconds, std::tm& local) {
   return _localtime64_s(&local, &time) == 0;
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

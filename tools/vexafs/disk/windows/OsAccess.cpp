@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 namespace {
 
@@ -245,4 +245,4 @@ std::string ExecutableFolder() {
   return slash == std::wstring::npos ? std::string(".") : Narrow(path.substr(0, slash).c_str());
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -4,9 +4,8 @@
 #include <windows.h>
 #include <bcrypt.h>
 #include <stdexcept>
-#include "tools/vexafs/output/ManifestLine.h"
 
-namespace vexa::host {
+namespace vexafs::os {
 
 struct Sha256::State {
   BCRYPT_ALG_HANDLE algorithm = nullptr;
@@ -36,10 +35,10 @@ void Sha256::Update(const void* data, size_t count) {
   }
 }
 
-std::string Sha256::HexDigest() {
-  unsigned char digest[32];
-  BCryptFinishHash(m_state->hash, digest, sizeof digest, 0);
-  return HexText(digest, sizeof digest);
+Sha256::Digest Sha256::Finish() {
+  Digest digest{};
+  BCryptFinishHash(m_state->hash, digest.data(), static_cast<ULONG>(digest.size()), 0);
+  return digest;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

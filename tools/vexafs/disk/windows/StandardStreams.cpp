@@ -14,7 +14,7 @@
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
 #endif
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::string LastWriteError() {
   }
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

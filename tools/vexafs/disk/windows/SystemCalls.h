@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 std::wstring Wide(const std::string& utf8);
 // An entry's path as the system is to take it: a path with a drive ("C:\...") becomes
@@ -24,4 +24,4 @@ FILETIME ToFileTime(int64_t seconds);
 // The system handle kept in a portable handle field.
 inline HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

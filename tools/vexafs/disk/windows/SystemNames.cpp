@@ -4,19 +4,19 @@
 
 #include <windows.h>
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 // "C:x" names a drive's folder and "x:stream" a stream of file x.
 const char* const kDriveOrStreamMarks = ":";
 
-void AppendDiskName(std::string& out, const wchar16* pluginName) { AppendUtf8(out, pluginName); }
+void AppendDiskName(std::string& out, const wchar16* pluginName) { vexa::conversions::AppendUtf8(out, pluginName); }
 
 const bool kPathResolvesDots = true;
 
 // The system's own comparison of file names: ordinal, upper-casing both.
 bool SameName(const std::string& typed, const std::string& name) {
   if (typed == name) return true;
-  const WideText a = Utf16(typed), b = Utf16(name);
+  const vexa::conversions::WideText a = vexa::conversions::Utf16(typed), b = vexa::conversions::Utf16(name);
   return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.c_str()), static_cast<int>(a.size()),
                               reinterpret_cast<const wchar_t*>(b.c_str()), static_cast<int>(b.size()),
                               TRUE) == CSTR_EQUAL;
@@ -28,6 +28,6 @@ std::string CaseKey(const std::string& name) {
   return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
 }
 
-WideText PluginPath(const std::string& diskPath) { return Utf16(diskPath); }
+vexa::conversions::WideText PluginPath(const std::string& diskPath) { return vexa::conversions::Utf16(diskPath); }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

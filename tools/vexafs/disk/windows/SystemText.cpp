@@ -2,7 +2,7 @@
 // (Part of the host library, which loads the plug-in, as well as of the tool.)
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 std::wstring Wide(const std::string& utf8) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -32,4 +32,4 @@ std::string SystemMessage(DWORD code) {
   return message + " (error " + std::to_string(code) + ")";
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

@@ -2,7 +2,7 @@
 
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
-namespace vexa::host::os {
+namespace vexafs::os {
 
 bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& error) {
   // Device names ("NUL", "CON", "\\.\...") are opened as given; a path with a drive verbatim.
@@ -38,4 +38,4 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace vexa::host::os
+}  // namespace vexafs::os

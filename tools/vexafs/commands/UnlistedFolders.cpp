@@ -1,9 +1,9 @@
-#include "tools/vexafs/host/UnlistedFolders.h"
+#include "tools/vexafs/commands/UnlistedFolders.h"
 
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 std::optional<std::string> UnlistedFolder(const std::string& diskRoot, const std::string& path) {
   const std::string diskPath = os::Join(diskRoot, path);
@@ -13,7 +13,7 @@ std::optional<std::string> UnlistedFolder(const std::string& diskRoot, const std
     if (os::SystemPathLength(diskPath) + 2 < os::kLongestSystemPath) return std::nullopt;
     reason = "its path is longer than the system takes, 32,767 characters";
   }
-  return (path.empty() ? std::string(".") : Shown(path)) + ": cannot list on disk (" + reason + "); shown empty";
+  return (path.empty() ? std::string(".") : output::Shown(path)) + ": cannot list on disk (" + reason + "); shown empty";
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -1,10 +1,10 @@
-#include "tools/vexafs/host/FolderCycles.h"
+#include "tools/vexafs/commands/FolderCycles.h"
 
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/output/Progress.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 void FolderCycles::Enter(const std::string& diskPath, const std::string& path,
                          const std::optional<os::FolderIdentity>& known) {
@@ -43,8 +43,8 @@ void FolderCycles::LeaveTo(size_t count) {
 }
 
 void NoteCut(const std::string& path, const std::string& ancestor) {
-  WriteMessageLine("vexafs: note: " + Shown(path) + ": the same folder as " +
-                   (ancestor.empty() ? std::string("the root") : Shown(ancestor)) + "; cut, not followed");
+  output::WriteMessageLine("vexafs: note: " + output::Shown(path) + ": the same folder as " +
+                   (ancestor.empty() ? std::string("the root") : output::Shown(ancestor)) + "; cut, not followed");
 }
 
 CutFolderNotes::CutFolderNotes(const std::string& diskRoot) : m_diskRoot(diskRoot) {
@@ -69,4 +69,4 @@ bool CutFolderNotes::Empty(size_t depth, const std::string& path) {
   return ancestor.has_value();
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

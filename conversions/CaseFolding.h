@@ -3,9 +3,9 @@
 // is compared after upper-casing, with no locale involved.
 #include <string_view>
 
-namespace vexa::posix {
+namespace vexa::conversions {
 
 char16_t UpperCaseUnit(char16_t c);
 bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b);
 
-}  // namespace vexa::posix
+}  // namespace vexa::conversions

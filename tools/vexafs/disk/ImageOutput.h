@@ -1,17 +1,17 @@
 #pragma once
-// The image file, as UserOutput.h describes the outputs the user names. A regular file (or
-// nothing) at the output's path is replaced: the image is written under a temporary name
-// beside it and renamed into place by Commit, so that an interrupted or failed run leaves
-// nothing under the final name (destroyed without Commit, it removes the temporary file);
-// blocks of zeros are not written but left as a hole, so a large file of zeros costs no disk
-// space where the file system keeps holes. A device, FIFO or terminal there is written in
-// place, every byte in order.
+// The image command's output file (native build: posix/ImageOutput.cpp), as UserOutput.h
+// describes the outputs the user names. A regular file (or nothing) at the output's path is
+// replaced: the image is written under a temporary name beside it and renamed into place by
+// Commit, so that an interrupted or failed run leaves nothing under the final name (destroyed
+// without Commit, it removes the temporary file); blocks of zeros are not written but left as
+// a hole, so a large file of zeros costs no disk space where the file system keeps holes. A
+// device, FIFO or terminal there is written in place, every byte in order.
 
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
 
-namespace vexa::host {
+namespace vexafs::os {
 
 class ImageOutput {
  public:
@@ -36,4 +36,4 @@ class ImageOutput {
   std::string m_final;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

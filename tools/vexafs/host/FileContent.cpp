@@ -1,6 +1,6 @@
-#include "tools/vexafs/disk/FileContent.h"
+#include "tools/vexafs/host/FileContent.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 OwnedHandle OpenThroughPlugin(IVexaFileSystemEntry* entry, FSStatus& status) {
   IVexaFileSystemFileHandle* handle = nullptr;
@@ -38,4 +38,4 @@ int64_t ReadFull(os::InputFile& file, char* buffer, size_t count, std::string& e
   return static_cast<int64_t>(done);
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

@@ -1,4 +1,4 @@
-#include "tools/vexafs/image/ImageOutput.h"
+#include "tools/vexafs/disk/ImageOutput.h"
 #include "tools/vexafs/disk/posix/SystemError.h"
 
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include "tools/vexafs/disk/Temporaries.h"
 #include "tools/vexafs/disk/UserOutput.h"
 
-namespace vexa::host {
+namespace vexafs::os {
 
 namespace {
 
@@ -100,4 +100,4 @@ bool ImageOutput::Commit(std::string& error) {
   return true;
 }
 
-}  // namespace vexa::host
+}  // namespace vexafs::os

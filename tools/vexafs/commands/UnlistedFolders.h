@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 // For the folder at path (relative to diskRoot; empty: the root) that the plug-in shows
 // empty: "path: cannot list on disk (reason); shown empty" when the disk cannot list it or
 // the system cannot list a folder of so long a path, nothing when it can.
 std::optional<std::string> UnlistedFolder(const std::string& diskRoot, const std::string& path);
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -1,6 +1,6 @@
-#include "platform/posix/CivilCalendar.h"
+#include "conversions/CivilCalendar.h"
 
-namespace vexa::posix {
+namespace vexa::conversions {
 
 // Both directions count in 400-year eras starting on March 1st, so that the leap day is
 // the last day of the counted year and months have a fixed pattern.
@@ -41,4 +41,4 @@ unsigned DaysInMonth(int64_t year, unsigned month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-}  // namespace vexa::posix
+}  // namespace vexa::conversions

@@ -1,6 +1,6 @@
-#include "platform/posix/CaseFolding.h"
+#include "conversions/CaseFolding.h"
 
-namespace vexa::posix {
+namespace vexa::conversions {
 
 // Upper-casing for the scripts names are usually written in: Latin (ASCII, Latin-1,
 // Latin Extended-A), Greek and Cyrillic. Other units are their own upper case.
@@ -34,4 +34,4 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-}  // namespace vexa::posix
+}  // namespace vexa::conversions

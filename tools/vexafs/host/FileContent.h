@@ -8,7 +8,7 @@
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/host/OwnedObjects.h"
 
-namespace vexa::host {
+namespace vexafs::host {
 
 constexpr size_t kChunkSize = size_t(1) << 20;
 
@@ -39,4 +39,4 @@ OwnedHandle OpenThroughPlugin(IVexaFileSystemEntry* entry, FSStatus& status);
 int64_t ReadFull(IVexaFileSystemFileHandle* handle, char* buffer, size_t count, FSStatus& status);
 int64_t ReadFull(os::InputFile& file, char* buffer, size_t count, std::string& error);
 
-}  // namespace vexa::host
+}  // namespace vexafs::host

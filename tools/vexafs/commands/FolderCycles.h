@@ -12,7 +12,7 @@
 #include <vector>
 #include "tools/vexafs/disk/FolderIdentity.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 class FolderCycles {
  public:
@@ -61,4 +61,4 @@ class CutFolderNotes {
   size_t m_skipBelow = 0;   // depth of an unsafe folder being walked, 0 when none
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -1,10 +1,11 @@
 #pragma once
-// Proleptic Gregorian calendar arithmetic on day numbers, shared by the file-time and the
-// C-runtime time conversions of the native layer. Day 0 is 1970-01-01.
+// Proleptic Gregorian calendar arithmetic on day numbers, shared by the native layer's
+// file-time and C-runtime time conversions and the tool's dates before 1970 and past 2038.
+// Day 0 is 1970-01-01.
 
 #include <cstdint>
 
-namespace vexa::posix {
+namespace vexa::conversions {
 
 struct CivilDate {
   int64_t year;
@@ -20,4 +21,4 @@ unsigned WeekdayFromDays(int64_t days);
 bool IsLeapYear(int64_t year);
 unsigned DaysInMonth(int64_t year, unsigned month);
 
-}  // namespace vexa::posix
+}  // namespace vexa::conversions

@@ -1,6 +1,6 @@
-#include "tools/vexafs/host/TextConversion.h"
+#include "conversions/TextConversion.h"
 
-namespace vexa::host {
+namespace vexa::conversions {
 
 namespace {
 
@@ -30,25 +30,6 @@ bool IsHigh(uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 }  // namespace
-
-size_t Utf8Sequence(std::string_view text, size_t i, uint32_t& c) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  size_t length;
-  uint32_t minimum;
-  if (lead < 0x80) { c = lead; return 1; }
-  if (lead >= 0xC2 && lead <= 0xDF) { length = 2; c = lead & 0x1F; minimum = 0x80; }
-  else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; c = lead & 0x0F; minimum = 0x800; }
-  else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; c = lead & 0x07; minimum = 0x10000; }
-  else return 0;
-  if (i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return length;
-}
 
 std::string Utf8(const wchar16* text) {
   std::string out;
@@ -84,6 +65,11 @@ void AppendUtf8(std::string& out, const wchar16* text) {
   out.append(block, static_cast<size_t>(end - block));
 }
 
+void AppendCodePoint(std::string& out, uint32_t c) {
+  char bytes[4];
+  out.append(bytes, static_cast<size_t>(PutCodePoint(bytes, c) - bytes));
+}
+
 std::string Utf8(const WideText& text) { return Utf8(text.c_str()); }
 
 WideText Utf16(const std::string& text) {
@@ -104,4 +90,4 @@ WideText Utf16(const std::string& text) {
   return out;
 }
 
-}  // namespace vexa::host
+}  // namespace vexa::conversions

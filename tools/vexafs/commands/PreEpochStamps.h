@@ -7,7 +7,7 @@
 #include <string>
 #include "tools/vexafs/host/PluginTree.h"
 
-namespace vexa::host {
+namespace vexafs::commands {
 
 class PreEpochStamps {
  public:
@@ -15,7 +15,7 @@ class PreEpochStamps {
 
   // The entry at path ('/'-separated, relative to the root) with the modification time the
   // plug-in gave it.
-  void Check(const EntryTime& modified, const std::string& path);
+  void Check(const host::EntryTime& modified, const std::string& path);
   // "vexafs: note: N entries have stamps before 1970; the host sees 1970-01-01", when any.
   void Note() const { NoteStampsBefore1970(m_count); }
 
@@ -27,4 +27,4 @@ class PreEpochStamps {
   uint64_t m_count = 0;
 };
 
-}  // namespace vexa::host
+}  // namespace vexafs::commands

@@ -1,11 +1,10 @@
-// The native layer's name mapping between POSIX bytes and UTF-16 (native build only: the
-// Windows build has no POSIX names).
-#if !defined(_WIN32)
+// The name mapping between POSIX bytes and UTF-16 that the native layer and the tool share
+// (plain C++: checked in both builds).
 #include <gtest/gtest.h>
 
-#include "platform/posix/PosixPath.h"
+#include "conversions/NameMapping.h"
 
-namespace vexa::posix {
+namespace vexa::conversions {
 namespace {
 
 struct NameCase {
@@ -72,5 +71,4 @@ TEST(NameMapping, WideNamesNoPosixNameProducesAreRefused) {
 }
 
 }  // namespace
-}  // namespace vexa::posix
-#endif
+}  // namespace vexa::conversions
