@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -21,6 +22,9 @@ struct DestinationFolder::Handle {
   explicit Handle(int fd) : fd(fd) {}
   ~Handle() { close(fd); }
   int fd;
+  // Set once the folder's file system is seen to make no unnamed files (FAT, NFS): its
+  // files are then written under temporary names without asking again.
+  std::atomic<bool> namedOnly{false};
 };
 
 namespace {
@@ -177,13 +181,15 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   // Unnamed, the file costs the folder one entry, made once it is complete, and an
   // interruption, even a kill, leaves nothing behind; where the file system cannot make one,
   // it is written under a temporary name.
-  if (CanLinkUnnamed()) {
+  if (CanLinkUnnamed() && !folder.m_handle->namedOnly.load(std::memory_order_relaxed)) {
     const int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
     if (fd >= 0) {
       m_handle = fd;
       m_unnamed = true;
       return true;
     }
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+      folder.m_handle->namedOnly.store(true, std::memory_order_relaxed);
   }
   static const unsigned long process = static_cast<unsigned long>(getpid());
   const std::string temporary = TemporaryName(name, process);
