@@ -13,7 +13,7 @@ release_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 python3 groff
 test_packages=(clang googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
   strace valgrind libclang-rt-14-dev util-linux bsdutils coreutils findutils diffutils jq
-  libarchive-tools genisoimage 7zip xorriso python3 time groff-base man-db)
+  libarchive-tools genisoimage 7zip xorriso libcdio-utils python3 time groff-base man-db)
 
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;

@@ -8,6 +8,10 @@
 //   time     the modification time is one second later content  the first byte is flipped
 //   open     OpenFile fails (3)                       read   Read fails (sharing violation)
 //   short    the content ends one byte before the size
+//   long     the size is one less (the content goes on past it)
+//   live     after the first read, another writer overwrites 8 bytes at the file's start and
+//            8 at its end on disk (what the reads deliver then is part old, part new)
+//   cut      after the first read, another writer cuts the file on disk to half its size
 // Access and creation times are reported equal to the modification time.
 //
 // Like the plug-in, it lists a folder that is the same folder as one of its ancestors as
@@ -83,9 +87,14 @@ void ToFSDateTime(int64_t seconds, FSDateTime* out) {
 
 class ReferenceFileHandle : public IVexaFileSystemFileHandle {
  public:
+  // What another program does to the file on disk after the first read.
+  enum class Meddling { None, Overwrite, Cut };
+
   // endAt: the offset at which the content ends (a file cut short), or -1 for its whole size.
-  ReferenceFileHandle(const fs::path& path, bool flipFirstByte, bool failReads, std::streamoff endAt)
-      : m_stream(path, std::ios::binary), m_flip(flipFirstByte), m_failReads(failReads), m_endAt(endAt) {}
+  ReferenceFileHandle(const fs::path& path, bool flipFirstByte, bool failReads, std::streamoff endAt,
+                      Meddling meddling)
+      : m_stream(path, std::ios::binary), m_path(path), m_flip(flipFirstByte), m_failReads(failReads),
+        m_endAt(endAt), m_meddling(meddling) {}
   bool ok() const { return m_stream.is_open(); }
 
   int64_t Read(void* buffer, uint64_t count) override {
@@ -105,6 +114,7 @@ class ReferenceFileHandle : public IVexaFileSystemFileHandle {
     }
     m_stream.clear();
     if (m_flip && at == 0 && got > 0) static_cast<char*>(buffer)[0] ^= 0x01;
+    if (got > 0) Meddle();
     return got;
   }
   int64_t Seek(int64_t distance, int32_t origin) override {
@@ -123,10 +133,28 @@ class ReferenceFileHandle : public IVexaFileSystemFileHandle {
   VEXA_DESTROY_SLOT(ReferenceFileHandle)
 
  private:
+  void Meddle() {
+    const Meddling meddling = m_meddling;
+    m_meddling = Meddling::None;
+    std::error_code error;
+    const uintmax_t size = fs::file_size(m_path, error);
+    if (error || meddling == Meddling::None) return;
+    if (meddling == Meddling::Cut) {
+      fs::resize_file(m_path, size / 2, error);
+      return;
+    }
+    std::fstream writer(m_path, std::ios::binary | std::ios::in | std::ios::out);
+    writer.write("NEWSTART", 8);
+    writer.seekp(static_cast<std::streamoff>(size) - 8);
+    writer.write("NEW-END\n", 8);
+  }
+
   std::ifstream m_stream;
+  fs::path m_path;
   bool m_flip;
   bool m_failReads;
   std::streamoff m_endAt;
+  Meddling m_meddling;
   FSStatus m_status = StatusOk;
 };
 
@@ -287,6 +315,7 @@ class ReferenceEntry : public ListingEntry<fs::path> {
     if (error) m_size = 0;
     m_modified = ModifiedSeconds(m_path) + (Has("time") ? 1 : 0);
     if (!m_folder && Has("size")) ++m_size;
+    if (!m_folder && Has("long") && m_size > 0) --m_size;
     m_name = Wide(m_path.filename()) + (Has("name") ? W16("~") : W16(""));
   }
   ReferenceEntry(const ReferenceEntry&) = default;
@@ -306,7 +335,10 @@ class ReferenceEntry : public ListingEntry<fs::path> {
     std::error_code error;
     if (!fs::is_regular_file(m_path, error) || Has("open")) return StatusFailed;
     const std::streamoff endAt = Has("short") ? static_cast<std::streamoff>(m_size) - 1 : -1;
-    auto* file = new ReferenceFileHandle(m_path, Has("content"), Has("read"), endAt);
+    const auto meddling = Has("live")  ? ReferenceFileHandle::Meddling::Overwrite
+                          : Has("cut") ? ReferenceFileHandle::Meddling::Cut
+                                       : ReferenceFileHandle::Meddling::None;
+    auto* file = new ReferenceFileHandle(m_path, Has("content"), Has("read"), endAt, meddling);
     if (!file->ok()) {
       VexaDestroy(file);
       return StatusFailed;

@@ -27,7 +27,7 @@ tool() { vexafs "$@" >"$WORK/out" 2>"$WORK/err"; RC=$?; }
 has_line() { grep -qF -- "$2" "$1" || { echo "    no '$2' in $(basename "$1"):"; sed 's/^/      /' "$1" | head -8; false; }; }
 # Everything below a folder: path, type, size, mode and time, to show that nothing changed.
 snapshot() { (cd "$1" && find . -printf '%p %y %s %m %T@\n' | LC_ALL=C sort); }
-no_partial_files() { ! find "$@" -name '*.vexafs-*.part' | grep -q .; }
+no_partial_files() { ! find "$1" -name '*.vexafs-*.part' | grep -q .; }
 
 SRC=$WORK/src
 mkdir -p "$SRC/sub"
@@ -211,24 +211,20 @@ case_readonly() {
 }
 
 # (native: a leftover's name holds the process id, which only a native run knows beforehand,
-# as exec keeps it). A file is written without a name and linked in once complete; only one
-# that replaces an existing entry passes through its temporary name: a.txt does, sub/b.txt is
-# new and leaves the stale temporary beside it alone.
+# as exec keeps it)
 case_leftovers() {
   mkdir -p "$WORK/left/sub"
   printf 'outside\n' >"$WORK/outside.txt"
-  printf 'old\n' >"$WORK/left/a.txt"
-  bash -c 'ln -s "$1" "$2/a.txt.vexafs-$$.part" && printf stale >"$2/sub/b.txt.vexafs-$$.part" &&
+  bash -c 'ln -s "$1" "$2/.a.txt.vexafs-$$.part" && printf stale >"$2/sub/.b.txt.vexafs-$$.part" &&
            exec "$3" --plugin "$4" extract "$5" "$2"' _ \
     "$WORK/outside.txt" "$WORK/left" "$TOOL" "$PLUGIN" "$SRC" >"$WORK/out" 2>"$WORK/err"
   RC=$?
   check "exit status $RC, expected 0: $(head -3 "$WORK/err")" test "$RC" -eq 0
   check "the link planted at the temporary name is not followed" test "$(cat "$WORK/outside.txt")" = outside
   check "the file is extracted over the planted link" test "$(cat "$WORK/left/a.txt")" = alpha
-  check "the file is extracted beside the stale temporary" test "$(cat "$WORK/left/sub/b.txt")" = beta
+  check "the file is extracted over the stale temporary" test "$(cat "$WORK/left/sub/b.txt")" = beta
   check "the extracted file is a file, not the link" test ! -L "$WORK/left/a.txt"
-  check "no temporary file left where a file was replaced" no_partial_files "$WORK/left" -maxdepth 1
-  check "the stale temporary is not the extracted file" test "$(cat "$WORK/left/sub/"b.txt.vexafs-*.part)" = stale
+  check "no temporary file left" no_partial_files "$WORK/left"
   finish "leftovers under the temporary names in the destination are replaced, not followed"
 }
 

@@ -85,12 +85,20 @@ test_tree_and_extract() {
   [ -e "$TREE/device" ] && specials+=("device: $($UNDER_WINE && echo "a device, FIFO or socket" || echo "a character device")")
   [ -p "$TREE/fifo" ] && specials+=("fifo: a FIFO")
   [ -S "$TREE/socket" ] && specials+=("socket: a socket")
-  check "extract exit status $rc ($(grep -v note "$WORK/err" | head -3))" test $rc -eq $((${#specials[@]} > 0 ? 1 : 0))
+  # Natively the links that lead nowhere, which the plug-in does not list, are named too (as
+  # cp -rL names them); under Wine the system's own search does not show them either.
+  local lost=()
+  $UNDER_WINE || lost=("dangling: a link that leads nowhere" "loop: a link in a loop of links")
+  check "extract exit status $rc ($(grep -v note "$WORK/err" | head -3))" \
+    test $rc -eq $((${#specials[@]} + ${#lost[@]} > 0 ? 1 : 0))
   for special in "${specials[@]}"; do
     check "extract: '$special: not copied'" grep -qxF "vexafs: $special: not copied" "$WORK/err"
   done
+  for special in "${lost[@]}"; do
+    check "extract: '$special; not copied'" grep -qxF "vexafs: $special; not copied" "$WORK/err"
+  done
   check "extract: no other message ($(grep -v -e note -e 'not copied$' "$WORK/err" | head -3))" \
-    test -z "$(grep '^vexafs: ' "$WORK/err" | grep -v -e 'vexafs: note: ' -e ': not copied$')"
+    test -z "$(grep '^vexafs: ' "$WORK/err" | grep -v -e 'vexafs: note: ' -e '[:;] not copied$')"
   check_notes "$WORK/err" extract
   check "a cut folder is extracted empty" test -d "$WORK/dest/self" -a -z "$(ls -A "$WORK/dest/self" 2>/dev/null)"
   check "a link to a folder outside is followed" cmp -s "$WORK/outside/o.txt" "$WORK/dest/away/o.txt"

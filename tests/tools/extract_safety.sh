@@ -60,7 +60,7 @@ check_refusals() {
     check "refusal of '$name' reported" grep -qF "vexafs: unsafe name \"$name\" in the root (" "$WORK/err"
   done
   check "'.' and '..' refused with everything below them" \
-    test "$(grep -c 'not extracted, nor anything below it' "$WORK/err")" -eq 2
+    test "$(grep -c '^vexafs: unsafe name .*: not extracted, nor anything below it' "$WORK/err")" -eq 2
   if $UNDER_WINE; then  # Windows names cannot hold control characters: one error each
     check "names Windows cannot create are reported" \
       test "$(grep -c 'a name this system cannot create' "$WORK/err")" -eq 2
@@ -90,7 +90,7 @@ test_destination_with_links() {
   check "ok.txt: the link is replaced by the file" test -f "$AREA/dest/ok.txt" -a ! -L "$AREA/dest/ok.txt"
   check "ok.txt holds its content" test "$(cat "$AREA/dest/ok.txt")" = ok.txt
   check "okdir: the link stays and is not followed" test -L "$AREA/dest/okdir"
-  check "the link to a folder is reported" grep -q 'okdir: exists and is not a folder (a link there is not followed)' "$WORK/err"
+  check "the link to a folder is reported" grep -q 'okdir: exists and is a link.* (a link there is not followed)' "$WORK/err"
   check_refusals
   rm -rf "$AREA/outside-dir" "$AREA/outside.txt"
   finish "hostile names into a destination holding links named like entries: no link followed"

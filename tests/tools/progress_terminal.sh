@@ -31,7 +31,7 @@ met_progress() {
 }
 # Every line that holds a message holds it alone, from its first column.
 messages_alone() {
-  ! awk -F'\t' '$2 ~ /vexafs: / && $2 !~ /^vexafs: / { bad = 1 } $2 ~ /^vexafs: .* (extracted|checked|written) [0-9]+ files?, / { bad = 1 } END { exit !bad }' "$WORK/screen"
+  ! awk -F'\t' '$2 ~ /vexafs: / && $2 !~ /^vexafs: / { bad = 1 } $2 ~ /^vexafs: .* (extracted|checked|written) [0-9]+ files?,? / { bad = 1 } END { exit !bad }' "$WORK/screen"
 }
 
 # make_tree ROOT FILES: FILES empty files in three folders, and in each a few entries that

@@ -144,16 +144,16 @@ USAGE_CASES=(
   "|^vexafs: a command is required; the commands are info, ls, tree, cat, extract, validate, image "
   "frobnicate|^vexafs: unknown command 'frobnicate'; the commands are info, ls, tree, cat, extract, validate, image "
   "--plugin|x|frobnicate|^vexafs: unknown command 'frobnicate'"
-  "info|extra|The following argument was not expected: extra"
-  "ls|FOLDER is required"
-  "tree|FOLDER is required"
-  "cat|FOLDER is required"
-  "cat|somewhere|PATH is required"
-  "extract|somewhere|DEST is required"
-  "validate|FOLDER is required"
-  "validate|somewhere|--bogus|The following argument was not expected: --bogus"
-  "validate|somewhere|--sha256|--sha256: 1 required TEXT missing"
-  "ls|--plugin|--plugin: 1 required TEXT missing"
+  "info|extra|^vexafs: The following argument was not expected: extra \\(vexafs info --help tells more\\)$"
+  "ls|^vexafs: FOLDER is required \\(vexafs ls --help tells more\\)$"
+  "tree|^vexafs: FOLDER is required \\(vexafs tree --help tells more\\)$"
+  "cat|^vexafs: FOLDER is required \\(vexafs cat --help tells more\\)$"
+  "cat|somewhere|^vexafs: PATH is required \\(vexafs cat --help tells more\\)$"
+  "extract|somewhere|^vexafs: DEST is required \\(vexafs extract --help tells more\\)$"
+  "validate|^vexafs: FOLDER is required \\(vexafs validate --help tells more\\)$"
+  "validate|somewhere|--bogus|^vexafs: The following argument was not expected: --bogus \\(vexafs validate --help tells more\\)$"
+  "validate|somewhere|--sha256|^vexafs: --sha256: 1 required TEXT missing \\(vexafs validate --help tells more\\)$"
+  "ls|--plugin|^vexafs: --plugin: 1 required TEXT missing \\(vexafs ls --help tells more\\)$"
 )
 test_usage() {
   local entry
@@ -188,8 +188,9 @@ test_usage() {
 test_errors() {
   local tree=$1
   local cases=(
-    "ls|$WORK/missing|no such folder"
-    "ls|$tree/docs/readme.txt|not a folder"
+    "ls|$WORK/missing|missing: no such folder$"
+    "ls|$tree/docs/readme.txt|readme.txt: a file, not a folder; give the folder that holds it$"
+    "cat|$tree|docs/../../x.txt|docs/../../x.txt: leads above the folder mounted$"
     "cat|$tree|docs/none.txt|docs/none.txt: no such entry"
     "cat|$tree|docs|docs: is a folder"
     "ls|$tree|docs/readme.txt/x|docs/readme.txt/x: Not a directory"
@@ -282,6 +283,15 @@ test_cat() {
     expect_rc "cat $path" $? 0
     expect "cat $path is byte-identical" cmp -s "$tree/${path//\\//}" "$WORK/out"
   done
+  # "." and ".." as the user means them, in both builds (the host sees neither).
+  for path in './docs/readme.txt' 'bin/../docs/readme.txt' 'docs/./readme.txt'; do
+    vexafs cat "$(sys_path "$tree")" "$path" >"$WORK/out" 2>"$WORK/err"
+    expect_rc "cat $path" $? 0
+    expect "cat $path is docs/readme.txt" cmp -s "$tree/docs/readme.txt" "$WORK/out"
+  done
+  vexafs ls "$(sys_path "$tree")" ./docs >"$WORK/out" 2>"$WORK/err"
+  expect_rc "ls ./docs" $? 0
+  expect_match "ls ./docs lists the folder" "$WORK/out" ' readme\.txt$'
   if $UNDER_WINE; then  # PATH is matched as Windows matches names
     for path in 'DOCS\README.TXT' '.\docs\readme.txt' 'docs\deep\..\readme.txt' 'GRÜßE 日本\..\docs\Readme.txt' 'docs\readme.txt\.'; do
       vexafs cat "$(sys_path "$tree")" "$path" >"$WORK/out" 2>"$WORK/err"
@@ -291,7 +301,7 @@ test_cat() {
       expect_match "ls $path names the entry as the plug-in spells it" "$WORK/out" ' readme\.txt$'
     done
   fi
-  finish "cat delivers a file byte for byte (binary, empty, multi-chunk, non-ASCII); Windows paths resolved as Windows resolves them"
+  finish "cat delivers a file byte for byte (binary, empty, multi-chunk, non-ASCII); dots resolved; Windows paths resolved as Windows resolves them"
 }
 
 test_extract() {
@@ -307,7 +317,7 @@ test_extract() {
     expect "extract ($round): no partial files" test -z "$(find "$dest" -name '*.part')"
   done
   expect_match "extract plain progress" "$WORK/err" '^extracted \[1\] '
-  expect_match "extract summary" "$WORK/err" '^extracted [0-9]+ files, '
+  expect_match "extract summary" "$WORK/err" '^extracted [0-9]+ files \([0-9.]+ [KMG]?i?B\) in '
   dest=$WORK/new/two/levels
   vexafs extract "$(sys_path "$tree/docs")" "$(sys_path "$dest")" >"$WORK/out" 2>"$WORK/err"
   expect_rc "extract into a DEST whose parents are missing" $? 0
@@ -323,11 +333,11 @@ test_extract_interrupted() {
   vexafs extract "$(sys_path "$source")" "$(sys_path "$dest")" >/dev/null 2>"$WORK/err" &
   local pid=$! i
   for ((i = 0; i < 2000; i++)); do
-    compgen -G "$dest/huge.bin.*.part" >/dev/null && break
+    compgen -G "$dest/.huge.bin.vexafs-*.part" >/dev/null && break
     sleep 0.01
   done
   local seen_partial=false
-  compgen -G "$dest/huge.bin.*.part" >/dev/null && seen_partial=true
+  compgen -G "$dest/.huge.bin.vexafs-*.part" >/dev/null && seen_partial=true
   kill -INT "$pid" 2>/dev/null
   wait "$pid"
   local rc=$?
@@ -337,7 +347,7 @@ test_extract_interrupted() {
   else
     expect "interrupted: partial file seen" $seen_partial
     expect_rc "interrupted extract" $rc 130
-    expect "interrupted: partial file removed" test -z "$(compgen -G "$dest/*.part")"
+    expect "interrupted: partial file removed" test -z "$(find "$dest" -name '*.part')"
   fi
   rm -rf "$source" "$dest"
   finish "an interrupted extract leaves no half-written file under its final name"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Tests of `vexafs image`, checked with readers that share no code with the tool: bsdtar (its
 # own ISO 9660 and Rock Ridge reader), isoinfo (the descriptors, the ISO 9660 and Joliet
-# trees), 7-Zip (the Joliet tree, as Windows reads it) and xorriso (Rock Ridge, checksums).
+# trees), 7-Zip (the Joliet tree, as Windows reads it), xorriso (Rock Ridge, checksums) and
+# libcdio's iso-info.
 # Usage: vexafs_image.sh CASE TOOL PLUGIN [RUNNER]   (RUNNER: the Wine runner for .exe tools)
-# CASE: tree, zones, volume, md5, modes, joliet, large, failures, interrupt, special, usage, colons, loop, refused (Windows
+# CASE: tree, zones, volume, md5, modes, joliet, windows, collisions, deep, latin1, large, failures, interrupt, special, usage, colons, pipes, reproducible, stamps, links, loop, refused (Windows
 # build).
 # Prints one line per check group and "N passed, N failed"; exits 1 on a failure and 77
 # when the case cannot run here (the reason is printed).
@@ -82,9 +83,10 @@ listing() {
   bsdtar -c --format=mtree --options='!all,type,size,time' -f - "$@" |
     sed -E '/type=dir/s/ size=[0-9]+//' | LC_ALL=C sort
 }
-same_listing() {
+same_listing() { same_listing_of "$IMAGE"; }
+same_listing_of() {
   listing -C "$SRC" . > "$WORK/disk.mtree"
-  listing "@$IMAGE" > "$WORK/image.mtree"
+  listing "@$1" > "$WORK/image.mtree"
   diff "$WORK/disk.mtree" "$WORK/image.mtree" > "$WORK/listing.diff" ||
     { echo "    listings differ (disk <, image >):"; head -20 "$WORK/listing.diff" | sed 's/^/      /'; false; }
 }
@@ -126,7 +128,10 @@ tree)
   (cd "$SRC" && find . -type f -printf '%p %A@\n' | LC_ALL=C sort) > "$WORK/disk.atimes"
   image "$SRC" "$IMAGE"
   check "exit status $RC, expected 0" test "$RC" -eq 0
-  check "no note or failure expected: $(grep '^vexafs:' "$WORK/err")" bash -c "! grep -q '^vexafs:' '$WORK/err'"
+  check "the characters beyond the Basic Multilingual Plane are noted" has_line "$WORK/err" \
+    'note: emoji 😀 𝄞.txt: Joliet holds a character beyond the Basic Multilingual Plane as a UTF-16 pair'
+  check "no other note or failure expected: $(grep '^vexafs:' "$WORK/err" | grep -v 'emoji')" \
+    bash -c "! grep '^vexafs:' '$WORK/err' | grep -v 'note: emoji' | grep -qvF 'note: $IMAGE: names its readers show otherwise:'"
   finish "image of a generated tree is written"
   check "bsdtar extracts it and diff -r finds no difference" extracts_same
   finish "bsdtar extracts exactly the folder's content"
@@ -282,9 +287,12 @@ joliet)
   check "a note for the name that is not UTF-8, holding '$held'" test "$(cat "$WORK/seven/$held" 2>/dev/null)" = "bad$(printf '\377')byte.txt"
   check "the notes say Rock Ridge keeps the name" has_line "$WORK/err" 'a;b.txt: Joliet holds "a_b'
   check "... and Rock Ridge does" has_line "$WORK/err" "; Rock Ridge keeps the full name"
-  for kept in plain.txt noext folder/x😀y.txt; do
+  for kept in plain.txt noext; do
     check "no note for $kept" bash -c "! grep -qF 'note: $kept:' '$WORK/err'"
   done
+  check "the name beyond the Basic Multilingual Plane is noted for its readers, not as changed" \
+    has_line "$WORK/err" 'note: folder/x😀y.txt: Joliet holds a character beyond the Basic Multilingual Plane'
+  check "... and Joliet holds it whole" has_line <(isoinfo -J -f -i "$IMAGE" 2>&1) "/folder/x__y.txt"
   check "the Joliet path over 240 characters is noted" has_line "$WORK/err" "its Joliet path has 281 characters, more than Joliet's 240"
   check "7-Zip reaches the deep file" test "$(find "$WORK/seven" -name deep.txt -exec cat {} +)" = deep
   finish "each note names the Joliet name the image holds"
@@ -299,6 +307,145 @@ joliet)
   held=$(grep -F 'note: a:b.txt:' "$WORK/err" | sed -E 's/.*Joliet holds "([^"]*)".*/\1/')
   check "the Joliet name a:b.txt has ('$held') holds it" test "$(isoinfo -J -x "/$held" -i "$IMAGE")" = a:b.txt
   finish "without Rock Ridge the notes give the ISO 9660 and Joliet names"
+  ;;
+windows)
+  # Names the Joliet tree holds exactly that readers cannot show: Windows ignores case and
+  # drops trailing dots and spaces (7-Zip its dots), isoinfo shows a pair of UTF-16 units as
+  # "__" and libcdio's iso-info cannot list a folder with one. Each noted, with the readers.
+  mkdir -p "$SRC/astral"
+  printf upper > "$SRC/A.txt"
+  printf lower > "$SRC/a.txt"
+  printf 'Ä' > "$SRC/ÄB"
+  printf 'ä' > "$SRC/äb"
+  printf dotted > "$SRC/dot."
+  printf plain > "$SRC/dot"
+  printf spaced > "$SRC/space "
+  printf astral > "$SRC/astral/x😀.txt"
+  printf beside > "$SRC/astral/beside.txt"
+  image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  check "a.txt beside A.txt" has_line "$WORK/err" \
+    'note: a.txt: Windows cannot tell its Joliet name from "A.txt" in the same folder (it ignores case'
+  check "äb beside ÄB" has_line "$WORK/err" 'note: äb: Windows cannot tell its Joliet name from "ÄB" in the same folder'
+  check "the trailing dot" has_line "$WORK/err" \
+    'note: dot.: Windows drops the trailing dots and spaces of its Joliet name, 7-Zip its dots: they show "dot"; Windows cannot tell its Joliet name from "dot"'
+  check "the trailing space" has_line "$WORK/err" 'note: space : Windows drops the trailing dots and spaces of its Joliet name: it shows "space"'
+  check "the character beyond the plane" has_line "$WORK/err" \
+    'note: astral/x😀.txt: Joliet holds a character beyond the Basic Multilingual Plane as a UTF-16 pair, which isoinfo shows as "__" and libcdio'
+  check "the notes say Rock Ridge keeps the names" has_line "$WORK/err" "; Rock Ridge keeps the full name"
+  check "the notes name the image first" test "$(grep -m1 'note:' "$WORK/err")" = "vexafs: note: $IMAGE: names its readers show otherwise:"
+  check "no note for A.txt, dot or beside.txt" bash -c "! grep -qE 'note: (A.txt|dot|astral/beside.txt):' '$WORK/err'"
+  finish "names readers cannot show are noted with the readers"
+  isoinfo -J -f -i "$IMAGE" > "$WORK/joliet" 2>&1
+  for name in /A.txt /a.txt /dot. /dot '/space ' /astral/x__.txt; do
+    check "isoinfo -J lists '$name'" grep -qxF -- "$name" "$WORK/joliet"
+  done
+  rm -rf "$WORK/seven"; "$SEVEN_ZIP" x -y -o"$WORK/seven" "$IMAGE" > /dev/null 2>&1
+  check "7-Zip extracts dot. as dot, over the file dot" bash -c "test ! -e '$WORK/seven/dot.' && test -e '$WORK/seven/dot'"
+  iso-info -f "$IMAGE" > "$WORK/iso-info" 2>&1
+  check "iso-info cannot convert the pair, as noted" has_line "$WORK/iso-info" "Iconv failed"
+  check "... nor list the folder that holds it" bash -c "! grep -q 'beside.txt' '$WORK/iso-info'"
+  check "... while it lists the others" has_line "$WORK/iso-info" "/a.txt"
+  check "bsdtar extracts every name (Rock Ridge)" extracts_same
+  finish "the readers show what the notes say; Rock Ridge keeps every name"
+  ;;
+collisions)
+  # Folder x.y and file x_y are held in ISO 9660 as X_Y and X_Y.;1, which readers without
+  # Rock Ridge show as two entries X_Y: the file is renamed (X_0) in the image and noted,
+  # where the output can be written over; otherwise the note says why not.
+  mkdir -p "$SRC/x.y" "$SRC/a b"
+  printf file > "$SRC/x_y"
+  printf inside > "$SRC/x.y/in"
+  printf other > "$SRC/a_b"
+  image --no-rock-ridge --no-joliet "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  check "the rename is noted" has_line "$WORK/err" \
+    'note: x_y: ISO 9660 holds "X_0": renamed, since readers without Rock Ridge show "x.y" as "X_Y" too'
+  check "the other rename is noted" has_line "$WORK/err" 'note: a_b: ISO 9660 holds "A_0": renamed'
+  finish "files whose ISO 9660 name is a folder's are renamed, with a note"
+  rm -rf "$WORK/copy"; mkdir "$WORK/copy"
+  bsdtar -x -f "$IMAGE" -C "$WORK/copy" 2> "$WORK/bsdtar.err"
+  check "bsdtar extracts every entry: $(head -2 "$WORK/bsdtar.err")" test ! -s "$WORK/bsdtar.err"
+  check "bsdtar: the renamed file holds x_y" test "$(cat "$WORK/copy/X_0" 2>&1)" = file
+  check "bsdtar: the folder holds its file" test "$(cat "$WORK/copy/X_Y/IN" 2>&1)" = inside
+  rm -rf "$WORK/seven"; "$SEVEN_ZIP" x -y -o"$WORK/seven" "$IMAGE" > /dev/null 2>&1
+  check "7-Zip extracts every entry: status $?" test "$(cat "$WORK/seven/X_0" "$WORK/seven/X_Y/IN" "$WORK/seven/A_0" 2>&1)" = fileinsideother
+  check "isoinfo shows five entries of five names" \
+    test "$(isoinfo -f -i "$IMAGE" | sed 's/\.\?;1$//' | sort -u | wc -l)" -eq 5
+  check "xorriso shows five entries" test "$(xorriso -indev "$IMAGE" -find / -- 2>/dev/null | grep -vc "^'/'$")" -eq 5
+  check "iso-info shows the renamed file" has_line <(iso-info -f "$IMAGE" 2>/dev/null) "/x_0"
+  finish "readers without Rock Ridge tell every entry apart"
+  image "$SRC" "$IMAGE"
+  check "with Rock Ridge: the rename is noted" has_line "$WORK/err" 'note: x_y: ISO 9660 holds "X_0": renamed'
+  check "with Rock Ridge: bsdtar extracts the full names" extracts_same
+  check "with Rock Ridge: isoinfo without it shows the renamed file" has_line <(isoinfo -f -i "$IMAGE") "/X_0.;1"
+  finish "with Rock Ridge the ISO 9660 tree is renamed too, the full names kept"
+  vexafs image --no-rock-ridge --no-joliet "$SRC" /dev/stdout 2> "$WORK/err" | cat > "$WORK/piped.iso"
+  check "into a pipe: renamed too" has_line "$WORK/err" 'note: x_y: ISO 9660 holds "X_0": renamed'
+  check "into a pipe: bsdtar reads the renamed file" test "$(bsdtar -x -O -f "$WORK/piped.iso" X_0 2>&1)" = file
+  finish "an image into a pipe is renamed before its records go out"
+  image --md5 "$SRC" "$IMAGE"
+  check "with --md5: not renamed, and why" has_line "$WORK/err" "(not renamed: the checksums --md5 records would no longer match)"
+  check "with --md5: xorriso verifies the session" \
+    has_line <(xorriso -md5 on -indev "$IMAGE" -check_md5 FAILURE -- 2>&1) "Ok, session data match recorded md5"
+  finish "with --md5 the image is not written over, and the note says so"
+  ;;
+deep)
+  # Without Rock Ridge the ISO 9660 tree alone names the entries: paths over the standard's
+  # 255 characters are kept, with a note, in every reader here, with and without Joliet.
+  deep=$SRC
+  for i in $(seq 10); do deep="$deep/$(printf 'd%.0s' $(seq 30))$i"; done
+  mkdir -p "$deep"
+  printf deep > "$deep/deep.txt"
+  printf top > "$SRC/top.txt"
+  for options in "--no-rock-ridge" "--no-rock-ridge --no-joliet"; do
+    image $options "$SRC" "$IMAGE"
+    check "$options: exit status $RC, expected 0" test "$RC" -eq 0
+    check "$options: the long path is noted" has_line "$WORK/err" \
+      "its ISO 9660 path has 287 characters, more than ISO 9660's 255 (so have those below it); readers that keep to the standard may not reach it"
+    check "$options: no note that a tree does not match" bash -c "! grep -q 'does not match' '$WORK/err'"
+    check "$options: bsdtar lists the deep file" test "$(bsdtar -tf "$IMAGE" | grep -ci 'deep.txt')" -eq 1
+    check "$options: bsdtar reads it" test "$(bsdtar -x -O -f "$IMAGE" "$(bsdtar -tf "$IMAGE" | grep -i 'deep.txt')")" = deep
+    check "$options: 7-Zip lists it" test "$("$SEVEN_ZIP" l "$IMAGE" | grep -ci 'deep.txt')" -eq 1
+    check "$options: isoinfo lists it" test "$(isoinfo -f -i "$IMAGE" | grep -c 'DEEP.TXT;1')" -eq 1
+    check "$options: xorriso lists it" test "$(xorriso -indev "$IMAGE" -find / -- 2>/dev/null | grep -ci 'deep.txt')" -eq 1
+    check "$options: iso-info lists it" test "$(iso-info -f "$IMAGE" 2>/dev/null | grep -ci 'deep.txt')" -eq 1
+  done
+  finish "paths over 255 characters stay in the image without Rock Ridge"
+  ;;
+latin1)
+  # Names that are not UTF-8 (Latin-1 bytes): bytes inside a name become '_' in Joliet and
+  # stay in Rock Ridge; a name that ends inside a character is held as '_' in every tree,
+  # numbered where that name is taken, each with a note. No tree loses or empties a name.
+  mkdir -p "$SRC/sub/"$'\351' "$SRC/d"$'\351'"x"
+  printf alone > "$SRC/"$'\351'
+  printf cafe > "$SRC/caf"$'\351'
+  printf taken > "$SRC/caf_"
+  printf inside > "$SRC/sub/"$'\351'"/in.txt"
+  printf mid > "$SRC/d"$'\351'"x/mid.txt"
+  image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0: $(grep -v note "$WORK/err" | head -3)" test "$RC" -eq 0
+  check "the lone byte is noted" has_line "$WORK/err" \
+    'note: \351: Joliet holds "_"; Rock Ridge holds "_": the name ends inside a character'
+  check "the trailing byte is noted, numbered after caf_" has_line "$WORK/err" \
+    'note: caf\351: Joliet holds "caf_~2"; Rock Ridge holds "caf_~2": the name ends inside a character'
+  check "the folder is noted" has_line "$WORK/err" 'note: sub/\351: Joliet holds "_"'
+  check "the byte inside a name is noted" has_line "$WORK/err" 'note: d\351x: Joliet holds "d_x"; Rock Ridge keeps the full name'
+  finish "every name is held, each mapped name noted"
+  bsdtar -tf "$IMAGE" | LC_ALL=C sort > "$WORK/rock"
+  # (bsdtar shows the byte escaped.)
+  printf '%s\n' . ./_ ./caf_ ./caf_~2 './d\351x' './d\351x/mid.txt' ./sub ./sub/_ ./sub/_/in.txt | LC_ALL=C sort > "$WORK/expected"
+  check "bsdtar lists every entry (Rock Ridge): $(diff "$WORK/expected" "$WORK/rock" | tr '\n' ' ')" cmp -s "$WORK/expected" "$WORK/rock"
+  check "bsdtar reads the renamed file" test "$(bsdtar -x -O -f "$IMAGE" ./caf_~2)" = cafe
+  check "bsdtar reads the file named caf_" test "$(bsdtar -x -O -f "$IMAGE" ./caf_)" = taken
+  isoinfo -J -f -i "$IMAGE" | LC_ALL=C sort > "$WORK/joliet"
+  printf '%s\n' /_ /caf_ /caf_~2 /d_x /d_x/mid.txt /sub /sub/_ /sub/_/in.txt | LC_ALL=C sort > "$WORK/expected"
+  check "isoinfo lists every Joliet name: $(diff "$WORK/expected" "$WORK/joliet" | tr '\n' ' ')" cmp -s "$WORK/expected" "$WORK/joliet"
+  check "7-Zip reads the folder below the mapped name" \
+    test "$("$SEVEN_ZIP" e -so "$IMAGE" sub/_/in.txt 2>/dev/null)" = inside
+  check "xorriso lists the raw byte inside a name" has_line <(xorriso -indev "$IMAGE" -find / -- 2>/dev/null) "/d"$'\351'"x/mid.txt"
+  check "iso-info lists the folder once, without a loop" test "$(iso-info -f "$IMAGE" 2>/dev/null | grep -c 'in.txt')" -eq 1
+  finish "readers show every entry under a name"
   ;;
 large)
   # A sparse file just over 4 GiB: the image needs ISO level 3 (several extents). Reading
@@ -369,7 +516,7 @@ interrupt)
   "$TOOL" --plugin "$PLUGIN" image "$SRC" "$IMAGE" > /dev/null 2> "$WORK/err" &
   pid=$!
   for _ in $(seq 200); do
-    compgen -G "$WORK/out/image.iso.vexafs-*.part" > /dev/null && break
+    compgen -G "$WORK/out/.image.iso.vexafs-*.part" > /dev/null && break
     sleep 0.05
   done
   kill -INT $pid
@@ -403,7 +550,19 @@ usage)
   image "$WORK/missing" "$IMAGE"
   check "missing folder: exit status $RC, expected 1" test "$RC" -eq 1
   check "missing folder: no image" test ! -e "$IMAGE"
+  image "$SRC" ''
+  check "empty OUT: exit status $RC, expected 2" test "$RC" -eq 2
+  check "empty OUT: reason" has_line "$WORK/err" "OUT: the image's path is empty"
+  image --volume-id '' "$SRC" "$IMAGE"
+  check "empty --volume-id: exit status $RC, expected 2" test "$RC" -eq 2
+  check "empty --volume-id: reason" has_line "$WORK/err" "the volume name (leave --volume-id out for the folder's name) is empty"
+  check "empty --volume-id: no image" test ! -e "$IMAGE"
   finish "usage errors exit 2, a folder that cannot be mounted 1"
+  image "$SRC" "$WORK/out/nope/sub/x.iso"
+  check "missing folder of OUT: exit status $RC, expected 1" test "$RC" -eq 1
+  check "the message names OUT" has_line "$WORK/err" "vexafs: $WORK/out/nope/sub/x.iso: No such file or directory"
+  check "no message names a temporary file" bash -c "! grep -q 'part' '$WORK/err'"
+  finish "messages name OUT, never its temporary file"
   ;;
 colons)
   # Names with ':' reach the host in the layer's private-use form; the tool converts them
@@ -418,6 +577,123 @@ colons)
   isoinfo -l -J -i "$IMAGE" > "$WORK/joliet" 2>&1
   check "Joliet writes ':' as '_'" grep -qE ' a_b c\.txt *$' "$WORK/joliet"
   finish "names with ':' are kept"
+  ;;
+pipes)
+  # OUT reached through the system's links to a process's own descriptors: written in place,
+  # with no temporary file beside a path that has none. A regular file there is replaced.
+  printf 'piped' > "$SRC/a.txt"
+  mkdir "$SRC/sub" && printf 'below' > "$SRC/sub/b.txt"
+  for out in /dev/stdout /dev/fd/1; do
+    vexafs image "$SRC" "$out" 2> "$WORK/err" | cat > "$WORK/piped.iso"
+    RC=${PIPESTATUS[0]}
+    check "$out into a pipe: exit status $RC, expected 0: $(head -3 "$WORK/err")" test "$RC" -eq 0
+    check "$out into a pipe: bsdtar reads the image" \
+      test "$(bsdtar -x -O -f "$WORK/piped.iso" sub/b.txt 2>&1)" = below
+    check "$out into a pipe: 7-Zip lists it" has_line <("$SEVEN_ZIP" l "$WORK/piped.iso" 2>&1) "a.txt"
+    check "$out into a pipe: isoinfo lists it" has_line <(isoinfo -J -f -i "$WORK/piped.iso" 2>&1) "/sub/b.txt"
+  done
+  finish "an image goes into a pipe through /dev/stdout and /dev/fd/1"
+  vexafs image "$SRC" /dev/stdout > "$WORK/out/redirected.iso" 2> "$WORK/err"; RC=$?
+  check "/dev/stdout to a file: exit status $RC, expected 0" test "$RC" -eq 0
+  check "/dev/stdout to a file: bsdtar reads it" test "$(bsdtar -x -O -f "$WORK/out/redirected.iso" a.txt 2>&1)" = piped
+  check "no temporary file left: $(ls "$WORK/out")" test "$(ls "$WORK/out")" = redirected.iso
+  finish "/dev/stdout redirected to a regular file holds the image"
+  (cd "$SRC" && sha256sum a.txt sub/b.txt) > "$WORK/expected.sha256"
+  vexafs validate --sha256 /dev/stdout "$SRC" 2> "$WORK/err" | cat > "$WORK/manifest"
+  RC=${PIPESTATUS[0]}
+  check "validate --sha256 /dev/stdout: exit status $RC, expected 0: $(head -3 "$WORK/err")" test "$RC" -eq 0
+  check "the manifest alone came through the pipe: $(cat "$WORK/manifest")" \
+    test "$(LC_ALL=C sort "$WORK/manifest")" = "$(LC_ALL=C sort "$WORK/expected.sha256")"
+  check "sha256sum -c --strict accepts it" bash -c "cd '$SRC' && sha256sum -c --strict --quiet '$WORK/manifest'"
+  check "the summary went to standard error" has_line "$WORK/err" "the plug-in agrees with the disk"
+  vexafs validate --sha256 "$WORK/regular.sha256" "$SRC" > "$WORK/out.txt" 2> "$WORK/err"
+  check "to a regular file the summary stays on standard output" has_line "$WORK/out.txt" "the plug-in agrees with the disk"
+  finish "validate --sha256 writes its manifest, and only it, into a pipe"
+  ;;
+reproducible)
+  # SOURCE_DATE_EPOCH fixes the times the image records of itself: runs a second apart give
+  # the same bytes, with every tree and with checksums. Stamps later than it (the access
+  # times the first run's reading moves) are recorded as it.
+  mkdir -p "$SRC/sub"
+  printf 'same' > "$SRC/sub/a.txt"
+  printf 'bytes' > "$SRC/b.txt"
+  stamp_tree
+  for options in "" "--md5" "--no-rock-ridge" "--no-joliet"; do
+    SOURCE_DATE_EPOCH=1750000000 image $options "$SRC" "$WORK/first.iso"
+    check "'$options': exit status $RC, expected 0" test "$RC" -eq 0
+    sleep 1.1
+    SOURCE_DATE_EPOCH=1750000000 TZ=NST3:30NDT,M3.2.0,M11.1.0 image $options "$SRC" "$WORK/second.iso"
+    check "'$options': two runs give the same bytes: $(cmp "$WORK/first.iso" "$WORK/second.iso" 2>&1)" \
+      cmp -s "$WORK/first.iso" "$WORK/second.iso"
+  done
+  xorriso -indev "$WORK/first.iso" -pvd_info > "$WORK/pvd" 2>&1
+  check "xorriso reads the creation time 2025-06-15 15:06:40 UTC" has_line "$WORK/pvd" "Creation Time: 2025061515064000"
+  check "... and the modification time" has_line "$WORK/pvd" "Modif. Time  : 2025061515064000"
+  check "bsdtar reads the tree's own modification times" same_listing_of "$WORK/first.iso"
+  check "the access times are noted" has_line "$WORK/err" \
+    "note: access times are recorded as SOURCE_DATE_EPOCH, 2025-06-15 15:06:40 UTC: reading the tree for the image moves them"
+  check "the creation times touch moved are noted" has_line "$WORK/err" \
+    "stamps later than SOURCE_DATE_EPOCH (the first: .) recorded as it, 2025-06-15 15:06:40 UTC"
+  rm -rf "$WORK/copy"; mkdir "$WORK/copy"; bsdtar -x -f "$WORK/first.iso" -C "$WORK/copy"
+  check "bsdtar reads the access time as SOURCE_DATE_EPOCH" test "$(stat -c %X "$WORK/copy/b.txt")" = 1750000000
+  finish "SOURCE_DATE_EPOCH makes the image reproducible, in any zone"
+  SOURCE_DATE_EPOCH=yesterday image "$SRC" "$IMAGE"
+  check "a malformed SOURCE_DATE_EPOCH: exit status $RC, expected 2" test "$RC" -eq 2
+  check "... says what it holds" has_line "$WORK/err" 'SOURCE_DATE_EPOCH "yesterday" is not a number of seconds'
+  check "... and writes nothing" test ! -e "$IMAGE"
+  finish "a malformed SOURCE_DATE_EPOCH is refused"
+  ;;
+stamps)
+  # The image's time fields end with 2155: a later stamp is recorded as its last second and
+  # noted, in a zone east of UTC too.
+  printf late > "$SRC/late.txt"
+  printf last > "$SRC/last.txt"
+  printf fine > "$SRC/fine.txt"
+  touch -d '2200-06-01 12:00:00 UTC' "$SRC/late.txt"
+  touch -d '@5869583999' "$SRC/last.txt"
+  touch -d '2100-01-01 00:00:00 UTC' "$SRC/fine.txt"
+  image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  check "the note names the stamps and what is recorded" has_line "$WORK/err" \
+    "note: 2 stamps after 2155-12-31, the last day the image holds (the first: late.txt), recorded as 2155-12-31 23:59:59 UTC"
+  listing "@$IMAGE" > "$WORK/image.mtree"
+  check "bsdtar reads 2155-12-31 23:59:59 for the late file" has_line "$WORK/image.mtree" "./late.txt time=5869583999.0"
+  check "bsdtar reads the last second as it is" has_line "$WORK/image.mtree" "./last.txt time=5869583999.0"
+  check "bsdtar reads 2100 as it is" has_line "$WORK/image.mtree" "./fine.txt time=4102444800.0"
+  check "xorriso reads 2155 for the late file" has_line <(TZ=UTC0 xorriso -indev "$IMAGE" -lsl / -- 2>&1) "Dec 31  2155 'late.txt'"
+  check "isoinfo reads 2155 in the ISO 9660 record" grep -qE "Dec 31 2155 .* LATE.TXT;1" <(isoinfo -l -i "$IMAGE" 2>&1)
+  finish "stamps after 2155 are recorded as its last second, with a note"
+  ;;
+links)
+  # Hard links on disk are one content in the image, as in other makers' images: three links
+  # to a 5 MiB file cost 5 MiB, and every reader shows each link with that content.
+  mkdir -p "$SRC/sub" "$SRC/semi;colon"
+  head -c $((5 * 1024 * 1024)) /dev/urandom > "$SRC/big.bin"
+  ln "$SRC/big.bin" "$SRC/second.bin"
+  ln "$SRC/big.bin" "$SRC/sub/third.bin"
+  printf small > "$SRC/small.txt"
+  ln "$SRC/small.txt" "$SRC/semi;colon/a;b.txt"
+  printf alone > "$SRC/alone.txt"
+  image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0" test "$RC" -eq 0
+  size=$(stat -c %s "$IMAGE")
+  check "the image has $size bytes, expected under 6 MiB" test "$size" -lt $((6 * 1024 * 1024))
+  check "bsdtar extracts every link with its content" extracts_same
+  rm -rf "$WORK/seven"; "$SEVEN_ZIP" x -o"$WORK/seven" "$IMAGE" > /dev/null 2>&1
+  for link in big.bin second.bin sub/third.bin; do
+    check "7-Zip extracts $link with its content" cmp "$SRC/big.bin" "$WORK/seven/$link"
+  done
+  extents=$(isoinfo -l -i "$IMAGE" | awk '/BIG.BIN;1|SECOND.BIN;1|THIRD.BIN;1/ {print $(NF-2)}' | sort -u | wc -l)
+  check "isoinfo finds one extent for the three links, found $extents" test "$extents" -eq 1
+  check "xorriso reads the content of the third link" \
+    bash -c "xorriso -osirrox on -indev '$IMAGE' -extract /sub/third.bin '$WORK/third' >/dev/null 2>&1 && cmp '$SRC/big.bin' '$WORK/third'"
+  finish "hard links share their content in the image"
+  check "the names of linked files are still noted: $(grep note "$WORK/err")" \
+    has_line "$WORK/err" 'note: semi;colon/a;b.txt: Joliet holds "a_b.txt"'
+  check "no note that the trees do not match" bash -c "! grep -q 'do not match' '$WORK/err'"
+  check "the shared content is noted" has_line "$WORK/err" \
+    "note: 3 files are one file on disk with another (hard links, or links to one file): the image stores the content once"
+  finish "names of linked files are read back"
   ;;
 loop)
   # A folder link to an ancestor: the plug-in lists it once, as an empty folder. Links that

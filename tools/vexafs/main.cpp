@@ -40,6 +40,13 @@ std::string ExitStatus(const std::string& success, const std::string& failure) {
   return "Exit status: 0 " + success + ", 1 " + failure + kUsageAndInterrupt;
 }
 
+// An output path or a name the user must give: an empty one is a usage error rather than a
+// file named "" or a silent default.
+CLI::Validator NotEmpty(const std::string& what) {
+  return CLI::Validator(
+      [what](const std::string& value) { return value.empty() ? what + " is empty" : std::string(); }, "");
+}
+
 // The first argument after the program's own --plugin options: the command's name, or an
 // option; empty when there is none.
 std::string FirstArgument(const std::vector<std::string>& arguments) {
@@ -117,7 +124,7 @@ int Run(int argc, char** argv) {
 
   CLI::App* validate = AddCommand(app, "validate", "compares what the plug-in shows with the disk", options);
   validate->add_option("FOLDER", folder, "the folder to mount")->required();
-  validate->add_option("--sha256", manifest, ManifestCheckHint());
+  validate->add_option("--sha256", manifest, ManifestCheckHint())->check(NotEmpty("the manifest's path"));
   AddJson(validate, options);
   validate->footer(ExitStatus("all agree", "differences found or an entry left unchecked"));
 
@@ -131,8 +138,11 @@ int Run(int argc, char** argv) {
       ;
   CLI::App* image = AddCommand(app, "image", imageDescription, options);
   image->add_option("FOLDER", folder, "the folder to mount")->required();
-  image->add_option("OUT", output, "the image file to write (replaced when complete)")->required();
-  image->add_option("--volume-id", imageOptions.volumeId, "the volume name (default: the folder's name)");
+  image->add_option("OUT", output, "the image file to write (replaced when complete)")
+      ->required()
+      ->check(NotEmpty("the image's path"));
+  image->add_option("--volume-id", imageOptions.volumeId, "the volume name (default: the folder's name)")
+      ->check(NotEmpty("the volume name (leave --volume-id out for the folder's name)"));
   image->add_flag("--no-joliet", imageOptions.withoutJoliet, "leave out the Joliet tree for Windows readers");
   image->add_flag("--no-rock-ridge", imageOptions.withoutRockRidge, "leave out the Rock Ridge names and times");
   image->add_flag("--md5", imageOptions.md5,
@@ -164,12 +174,21 @@ int Run(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& error) {
-    // Help, usage errors and the version through the tool's own streams, like every line.
-    std::ostringstream out, err;
-    const int code = app.exit(error, out, err);
-    output::Write(output::Stream::Output, out.str());
-    output::Write(output::Stream::Error, err.str());
-    return code == 0 ? 0 : kUsageError;
+    // Help and the version through the tool's own streams, like every line.
+    if (error.get_exit_code() == 0) {
+      std::ostringstream out, err;
+      app.exit(error, out, err);
+      output::Write(output::Stream::Output, out.str());
+      output::Write(output::Stream::Error, err.str());
+      return 0;
+    }
+    // A usage error as every message of the tool, with where to read how it is used.
+    std::string command = FirstArgument(arguments);
+    const auto commands = app.get_subcommands([&command](const CLI::App* c) { return c->get_name() == command; });
+    if (commands.empty()) command.clear();
+    output::Print(output::Stream::Error, "vexafs: %s (vexafs %s--help tells more)\n",
+                  output::ShownMessage(error.what()).c_str(), command.empty() ? "" : (command + " ").c_str());
+    return kUsageError;
   }
 
   try {

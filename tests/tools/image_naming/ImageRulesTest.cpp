@@ -5,6 +5,8 @@
 #include <ctime>
 #include <tuple>
 #include <vector>
+#include "tools/vexafs/image/CutCharacters.h"
+#include "tools/vexafs/image/IsoCollisions.h"
 #include "tools/vexafs/image/TreeMatching.h"
 #include "tools/vexafs/host/RecordedTime.h"
 #include "tools/vexafs/image/VolumeName.h"
@@ -133,6 +135,59 @@ TEST(MatchWritten, RefusesATreeWhoseDataDoesNotMatchTheWalk) {
   EXPECT_TRUE(MatchWritten(walked, written, TreeKind::Iso9660).empty());
 }
 
+// Entries the writer left out (a deep folder and what it holds) have no match; the files
+// before and after them, of other sizes, still find theirs.
+TEST(MatchWritten, EntriesATreeDoesNotHoldAreNotMatched) {
+  WalkedTree walked;
+  walked.entries = {{0, "", true, false},           {0, "first", false, true, 10}, {0, "deep", true, false},
+                    {2, "lost", false, true, 7},    {2, "empty", false, false},    {0, "last", false, true, 3},
+                    {0, "huge", false, true, 5000000000}};
+  walked.dataOrder = {1, 3, 5, 6};
+  const std::vector<WrittenEntry> written = {{0, "", true, 20, 2048},
+                                             {0, "FIRST;1", false, 40, 10},
+                                             {0, "LAST;1", false, 41, 3},
+                                             {0, "HUGE;1", false, 42, 0xFFFFF800}};
+  const std::vector<int64_t> match = MatchWritten(walked, written, TreeKind::Iso9660);
+  const std::vector<int64_t> expected = {0, 1, -1, -1, -1, 2, 3};
+  EXPECT_EQ(match, expected);
+}
+
+// The ends the C library's converter takes for a character still to come, and those it
+// converts or refuses byte by byte (which the image writer maps itself).
+TEST(WithoutCutCharacter, AnEndInsideACharacterBecomesUnderscores) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"caf\xe9", "caf_"},          {"\xe9", "_"},
+      {"f\xf0\x9f\x98", "f___"},    {"x\xc3", "x_"},
+      {"x\xed\xa0", "x__"},         {"x\xfc\x80\x80\x80\x80", "x_____"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"}, {"emoji\xf0\x9f\x98\x80", "emoji\xf0\x9f\x98\x80"},
+      {"d\xe9x", "d\xe9x"},         {"x\xff", "x\xff"},
+      {"x\xc1", "x\xc1"},           {"\xa9", "\xa9"},
+      {"x\xe9\xa9\xa9\xa9", "x\xe9\xa9\xa9\xa9"}, {"plain", "plain"},
+  };
+  for (const auto& [name, held] : cases) EXPECT_EQ(WithoutCutCharacter(name), held) << name;
+}
+
+// A folder and files a reader without Rock Ridge shows under its name: each file gets a
+// number of the same length that no sibling is shown with; names elsewhere are left alone.
+TEST(FindIsoCollisions, FilesShownAsAFoldersNameAreNumbered) {
+  // (Each folder's entries one after another, as the trees are read.)
+  const std::vector<WrittenEntry> iso = {
+      {0, "", true, 20, 2048},      {0, "X_Y", true, 21, 2048},     {0, "X_Y.;1", false, 30, 1},
+      {0, "X_0.;1", false, 31, 1},  {0, "A", true, 22, 2048},       {0, "A.;1", false, 32, 1},
+      {0, "B.TXT;1", false, 34, 1}, {0, "B.TXT", true, 23, 2048},   {1, "X_Y.;1", false, 33, 1},
+      {1, "A", true, 24, 2048}};
+  const std::vector<IsoRename> renames = FindIsoCollisions(iso);
+  ASSERT_EQ(renames.size(), 3u);
+  EXPECT_EQ(renames[0].entry, 2u);
+  EXPECT_EQ(renames[0].name, "X_1.;1");  // X_0 is taken
+  EXPECT_EQ(renames[0].folder, 1u);
+  EXPECT_EQ(renames[1].entry, 5u);
+  EXPECT_EQ(renames[1].name, "0.;1");
+  EXPECT_EQ(renames[2].entry, 6u);
+  EXPECT_EQ(renames[2].name, "0.TXT;1");
+  for (const IsoRename& rename : renames) EXPECT_EQ(rename.name.size(), iso[rename.entry].name.size());
+}
+
 TEST(MatchWritten, IsoNamesAsAReaderWithoutRockRidgeShowsThem) {
   EXPECT_EQ(IsoShownName("A.TXT;1"), "A.TXT");
   EXPECT_EQ(IsoShownName("NOEXT.;1"), "NOEXT");
@@ -208,29 +263,25 @@ TEST(WrittenTrees, ReadsBothTreesAsTheyStreamBy) {
                     {SmallImage::Utf16Be("sub"), 24, 4096, 2}});
   image.Folder(22, {{"X.;1", 32, 1, 0}}, true);
   image.Folder(24, {{SmallImage::Utf16Be("x"), 32, 1, 0}}, true);
-  for (bool withIso : {true, false}) {
-    WrittenTrees trees(withIso);
-    const auto& bytes = image.bytes();
-    for (size_t at = 0; at < bytes.size(); at += 1000)
-      trees.Add(reinterpret_cast<const char*>(bytes.data()) + at, std::min<size_t>(1000, bytes.size() - at));
-    ASSERT_TRUE(trees.complete()) << withIso;
-    const auto& joliet = trees.tree(TreeKind::Joliet);
-    ASSERT_EQ(joliet.size(), 4u);
-    EXPECT_EQ(joliet[1].name, "a.txt");
-    EXPECT_EQ(joliet[1].extent, 30u);
-    EXPECT_FALSE(joliet[1].isFolder);
-    EXPECT_EQ(joliet[2].name, "sub");
-    EXPECT_TRUE(joliet[2].isFolder);
-    EXPECT_EQ(joliet[3].name, "x");
-    EXPECT_EQ(joliet[3].parent, 2u);
-    EXPECT_EQ(trees.hasTree(TreeKind::Iso9660), withIso);
-    if (withIso) {
-      const auto& iso = trees.tree(TreeKind::Iso9660);
-      ASSERT_EQ(iso.size(), 4u);
-      EXPECT_EQ(iso[1].name, "A.TXT;1");
-      EXPECT_EQ(iso[3].name, "X.;1");
-    }
-  }
+  WrittenTrees trees;
+  const auto& bytes = image.bytes();
+  for (size_t at = 0; at < bytes.size(); at += 1000)
+    trees.Add(reinterpret_cast<const char*>(bytes.data()) + at, std::min<size_t>(1000, bytes.size() - at));
+  ASSERT_TRUE(trees.complete());
+  const auto& joliet = trees.tree(TreeKind::Joliet);
+  ASSERT_EQ(joliet.size(), 4u);
+  EXPECT_EQ(joliet[1].name, "a.txt");
+  EXPECT_EQ(joliet[1].extent, 30u);
+  EXPECT_FALSE(joliet[1].isFolder);
+  EXPECT_EQ(joliet[2].name, "sub");
+  EXPECT_TRUE(joliet[2].isFolder);
+  EXPECT_EQ(joliet[3].name, "x");
+  EXPECT_EQ(joliet[3].parent, 2u);
+  ASSERT_TRUE(trees.hasTree(TreeKind::Iso9660));
+  const auto& iso = trees.tree(TreeKind::Iso9660);
+  ASSERT_EQ(iso.size(), 4u);
+  EXPECT_EQ(iso[1].name, "A.TXT;1");
+  EXPECT_EQ(iso[3].name, "X.;1");
 }
 
 TEST(WrittenTrees, ARecordWhoseNameRunsPastItIsNotRead) {
@@ -239,7 +290,7 @@ TEST(WrittenTrees, ARecordWhoseNameRunsPastItIsNotRead) {
   image.Folder(21, {{SmallImage::Utf16Be("a"), 30, 1, 0}});
   std::vector<unsigned char> bytes = image.bytes();
   bytes[21 * SmallImage::kBlock + 68 + 32] = 200;  // the third record's name length, past its record
-  WrittenTrees trees(false);
+  WrittenTrees trees;
   trees.Add(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   EXPECT_FALSE(trees.complete());
 }

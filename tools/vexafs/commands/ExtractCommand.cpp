@@ -3,7 +3,9 @@
 // as the plug-in lists it (holding the listings of the folders on the current path only),
 // refuses unsafe names, makes the folders (each relative to its open parent, following no
 // link) and opens each file through the plug-in; CopyLanes copy the files. A folder's time
-// is set once its last file is in place and the walk has left it.
+// is set once its last file is in place and the walk has left it. A link on disk that the
+// plug-in does not list (it leads nowhere) is named, as cp -rL names it, and a temporary file
+// an earlier run left in a destination folder that was there before is named too.
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "tools/vexafs/disk/Destination.h"
 #include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/disk/FolderIdentity.h"
+#include "tools/vexafs/disk/LostLinks.h"
 #include "tools/vexafs/commands/FolderCycles.h"
 #include "tools/vexafs/commands/PreEpochStamps.h"
 #include "tools/vexafs/commands/Interruption.h"
@@ -70,8 +73,8 @@ class CaseClashes {
 
 class Extractor {
  public:
-  Extractor(CopyLanes& lanes, const std::string& diskRoot)
-      : m_lanes(lanes), m_diskRoot(diskRoot), m_cuts(diskRoot), m_preEpoch(diskRoot) {}
+  Extractor(CopyLanes& lanes, output::Progress& progress, const std::string& diskRoot)
+      : m_lanes(lanes), m_progress(progress), m_diskRoot(diskRoot), m_cuts(diskRoot), m_preEpoch(diskRoot) {}
 
   // Copies folder's children (depth 1 for the root's) into target, whose time becomes
   // modified; false when interrupted.
@@ -80,6 +83,8 @@ class Extractor {
     const auto time = std::make_shared<FolderTime>(target, modified, m_failed);
     CaseClashes clashes(target.FoldsCase());
     const size_t parentLength = m_path.size();
+    if (target.existed()) NameLeftovers(target);
+    RefuseLostLinks(parentLength);
     IVexaFileSystemEntry* child = nullptr;
     if (folder->GetFirstChild(&child) != StatusOk) return true;
     if (child == nullptr) {
@@ -129,6 +134,29 @@ class Extractor {
     PrintError(message);
     m_failed = true;
   }
+  // Fail for an entry that is not copied: it counts in the summary.
+  void NotCopied(const std::string& message) {
+    Fail(message);
+    m_progress.NotCopied();
+  }
+
+  // A leftover is not removed: nothing shows that no other run is writing it now.
+  void NameLeftovers(const os::DestinationFolder& target) {
+    for (const std::string& name : target.Leftovers())
+      PrintError("note: " + os::Join(target.path(), output::Shown(name)) +
+                 ": a partial file an earlier extract left (it was ended before it finished); "
+                 "remove it once no extract writes there");
+  }
+
+  // The links in the folder at m_path (its first parentLength bytes) that lead nowhere: the
+  // plug-in does not list them, and a copy without them is not the folder.
+  void RefuseLostLinks(size_t parentLength) {
+    const std::string folder = m_path.substr(0, parentLength);
+    os::ForEachLostLink(os::Join(m_diskRoot, folder), [&](const std::string& name, bool loop) {
+      NotCopied(output::Shown(folder.empty() ? name : folder + "/" + name) +
+                (loop ? ": a link in a loop of links" : ": a link that leads nowhere") + "; not copied");
+    });
+  }
 
   // Copies child (at m_path: its folder's path is the first parentLength bytes, its name
   // starts at nameStart) into target; false when interrupted.
@@ -137,7 +165,7 @@ class Extractor {
     if (RefuseUnsafe(child, parentLength, nameStart)) return true;
     const std::string name = m_path.substr(nameStart);
     if (const std::string* held = clashes.Take(name)) {
-      Fail(output::Shown(m_path) + ": not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : "") +
+      NotCopied(output::Shown(m_path) + ": not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : "") +
            ": the destination already holds " + output::Shown(*held) +
            ", and this file system does not tell the two names apart");
       return true;
@@ -149,7 +177,7 @@ class Extractor {
     std::string error;
     os::DestinationFolder made;
     if (!target.OpenChild(name, true, made, error)) {
-      Fail(error);
+      NotCopied(error + "; not extracted, nor anything below it");
       return true;
     }
     m_cuts.Folder(depth, m_path, true);
@@ -161,7 +189,7 @@ class Extractor {
     const char* reason = os::UnsafeNameReason(child->GetName());
     if (reason == nullptr) return false;
     const std::string folder = m_path.substr(0, parentLength);
-    Fail("unsafe name \"" + output::Shown(std::string_view(m_path).substr(nameStart)) + "\" in " +
+    NotCopied("unsafe name \"" + output::Shown(std::string_view(m_path).substr(nameStart)) + "\" in " +
          (folder.empty() ? std::string("the root") : "\"" + output::Shown(folder) + "\"") + " (" + reason +
          "): not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : ""));
     return true;
@@ -170,19 +198,24 @@ class Extractor {
   void CopyFile(IVexaFileSystemEntry* entry, const os::DestinationFolder& target, const std::string& name,
                 const std::shared_ptr<FolderTime>& folder) {
     const std::optional<int64_t> modified = Modified(entry);
+    CopyLanes::Source source;
+    source.diskPath = os::Join(m_diskRoot, m_path);
+    source.before = os::StampOf(source.diskPath);
+    source.listedSize = entry->GetSize();
     FSStatus status = StatusOk;
-    host::OwnedHandle handle = host::OpenThroughPlugin(entry, status);
-    if (!handle) {
+    source.handle = host::OpenThroughPlugin(entry, status);
+    if (!source.handle) {
       // The plug-in's status says little; the disk can tell what the entry is.
-      const std::string special = os::SpecialKindName(os::Join(m_diskRoot, m_path));
-      Fail(output::Shown(m_path) + ": " +
-           (special.empty() ? "cannot open through the plug-in: " + host::DescribeStatus(status) : special + ": not copied"));
+      const std::string special = os::SpecialKindName(source.diskPath);
+      NotCopied(output::Shown(m_path) + ": " +
+                (special.empty() ? "cannot open through the plug-in: " + host::DescribeStatus(status) : special + ": not copied"));
       return;
     }
-    m_lanes.Copy(std::move(handle), target, name, m_path, modified, folder);
+    m_lanes.Copy(std::move(source), target, name, m_path, modified, folder);
   }
 
   CopyLanes& m_lanes;
+  output::Progress& m_progress;
   std::string m_diskRoot;
   CutFolderNotes m_cuts;
   PreEpochStamps m_preEpoch;
@@ -226,16 +259,19 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   const StopsWhenInterrupted stops;
   output::Progress progress("extracted", os::StandardStreamIsTerminal(2));
   CopyLanes lanes(progress, kContentLanes);
-  Extractor extractor(lanes, os::AbsolutePath(folder));
+  Extractor extractor(lanes, progress, os::AbsolutePath(folder));
   const bool walked = extractor.CopyFolder(session.root(), target, extractor.Modified(session.root()));
   const bool written = lanes.Finish();
   if (!walked || Interrupted()) {
-    PrintError("interrupted; the file being written was removed");
+    PrintError(lanes.removedPartial() ? "interrupted; the partial files were removed" : "interrupted");
     return kInterruptedStatus;
   }
-  progress.Finish();
+  // The renames and the folders' times are on the disk too when extract says it is done.
+  const bool synced = target.SyncFileSystem(error);
+  if (!synced) PrintError(error);
+  progress.FinishCopies();
   extractor.preEpoch().Note();
-  return extractor.failed() || !written ? 1 : 0;
+  return extractor.failed() || !written || !synced ? 1 : 0;
 }
 
 }  // namespace vexafs::commands

@@ -58,7 +58,7 @@ TreeComparison::TreeComparison(output::Progress& progress, ContentSink* sink)
     : m_progress(progress), m_sink(sink), m_buffers(sink == nullptr ? kContentLanes + 1 : 1) {
   if (sink == nullptr)
     m_lanes = std::make_unique<Lanes<ContentCheck>>(kContentLanes, [this](ContentCheck& check, size_t lane) {
-      CompareBytes(check.handle.get(), check.file.get(), check.path, m_buffers[lane]);
+      CompareBytes(check.handle.get(), check.file.get(), check.before, check.path, m_buffers[lane]);
     });
 }
 TreeComparison::~TreeComparison() = default;
@@ -294,6 +294,7 @@ void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskE
   // get here; a special file was told apart before).
   const bool diskOpen = file->Open(diskPath, error);
   if (!diskOpen) error = WithoutPath(error, diskPath);
+  const std::optional<os::FileStamp> before = diskOpen ? file->Stamp() : std::nullopt;
   if (!handle && !diskOpen) {
     ReportUnreadable(error);
     return;
@@ -304,14 +305,24 @@ void TreeComparison::CompareContent(IVexaFileSystemEntry* entry, const os::DiskE
   if (m_sink == nullptr && !diskOpen) return;
   // A file of one chunk or less costs less to compare than to hand to a lane.
   if (m_sink == nullptr && disk.size > host::kChunkSize) {
-    m_lanes->Queue(ContentCheck{std::move(handle), std::move(file), m_path});
+    m_lanes->Queue(ContentCheck{std::move(handle), std::move(file), before, m_path});
     return;
   }
   if (m_sink != nullptr) m_sink->Begin(m_path);
-  CompareBytes(handle.get(), diskOpen ? file.get() : nullptr, m_path, m_buffers.back());
+  CompareBytes(handle.get(), diskOpen ? file.get() : nullptr, before, m_path, m_buffers.back());
 }
 
-void TreeComparison::CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFile* file, const std::string& path,
+bool TreeComparison::ChangedWhileRead(const os::InputFile* file, const std::optional<os::FileStamp>& before,
+                                      const std::string& path) {
+  if (file == nullptr || !before) return false;
+  const std::optional<os::FileStamp> after = file->Stamp();
+  if (after && os::SameContentStamp(*before, *after)) return false;
+  ReportAt(path, "changed while read");
+  return true;
+}
+
+void TreeComparison::CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFile* file,
+                                  const std::optional<os::FileStamp>& before, const std::string& path,
                                   Buffers& buffers) {
   host::ChunkBuffer& pluginBuffer = buffers.plugin;
   host::ChunkBuffer& diskBuffer = buffers.disk;
@@ -355,7 +366,9 @@ void TreeComparison::CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFi
     // A short chunk is the end: ReadFull has seen the plug-in's end-of-file read.
     if (static_cast<size_t>(got) < pluginBuffer.size() || (m_sink == nullptr && (differs || !diskOpen))) break;
   }
-  if (m_sink != nullptr) m_sink->End(true);
+  // The manifest holds only sums of content the disk held.
+  const bool changed = ChangedWhileRead(file, before, path);
+  if (m_sink != nullptr) m_sink->End(!changed && !differs);
 }
 
 }  // namespace vexafs::commands

@@ -11,7 +11,10 @@
 // that lead back to one of their ancestors are cut (noted, not followed); special files
 // (FIFOs, sockets, devices) are never opened on disk, so nothing blocks. Without a sink, the
 // contents of files larger than a chunk are compared on a few lanes while the walk goes on;
-// the handles of both sides are opened on the walking thread.
+// the handles of both sides are opened on the walking thread. A file whose stamp on disk
+// (size, modification and change time) differs after its comparison from before it is
+// reported as changed while read, and gets no line in the manifest: both sides may have read
+// content the disk never held at once. Neither does a file whose content differs.
 
 #include <memory>
 #include <mutex>
@@ -70,6 +73,7 @@ class TreeComparison {
   struct ContentCheck {
     host::OwnedHandle handle;
     std::unique_ptr<os::InputFile> file;
+    std::optional<os::FileStamp> before;
     std::string path;
   };
   struct Buffers {
@@ -92,8 +96,12 @@ class TreeComparison {
   void CompareTime(const host::EntryTime& time, const os::DiskEntry& disk);
   void CompareContent(IVexaFileSystemEntry* entry, const os::DiskEntry& disk, const std::string& diskPath);
   // Reads the plug-in's handle to its end (with a sink) or until the two sides differ, and
-  // reports at path the first difference; file is null when the disk side could not be opened.
-  void CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFile* file, const std::string& path, Buffers& buffers);
+  // reports at path the first difference; file is null when the disk side could not be opened,
+  // before is its stamp when it was opened.
+  void CompareBytes(IVexaFileSystemFileHandle* handle, os::InputFile* file, const std::optional<os::FileStamp>& before,
+                    const std::string& path, Buffers& buffers);
+  // Whether the open file's stamp is no longer before (reported at path).
+  bool ChangedWhileRead(const os::InputFile* file, const std::optional<os::FileStamp>& before, const std::string& path);
   void ReportDiskOnly(const host::FolderListing& listing, const std::string& diskPath);
   void EnterChild(size_t parentLength, std::string_view name);
   void Report(std::string problem, std::string plugin = std::string(), std::string disk = std::string(),

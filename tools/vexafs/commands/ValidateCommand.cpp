@@ -26,6 +26,7 @@ namespace {
 class ManifestSink : public ContentSink {
  public:
   bool Create(const std::string& path) { return Check(m_file.Create(os::AbsolutePath(path), m_error)); }
+  bool onStandardOutput() const { return m_file.IsStandardOutput(); }
   void Begin(const std::string& path) override {
     m_path = path;
     m_hash = std::make_unique<os::Sha256>();
@@ -127,8 +128,11 @@ int RunValidate(const CommonOptions& options, const std::string& folder, const s
     for (const Difference& difference : differences) out.Add(DifferenceJson(difference));
     out.Close();
   } else {
-    for (const Difference& difference : differences) Print(output::Stream::Output, "%s\n", DifferenceLine(difference).c_str());
-    Print(output::Stream::Output, "%s\n", Summary(differences.size() - unreadable, unreadable).c_str());
+    // A manifest sent to standard output keeps it to itself.
+    const output::Stream lines =
+        !manifest.empty() && sink.onStandardOutput() ? output::Stream::Error : output::Stream::Output;
+    for (const Difference& difference : differences) Print(lines, "%s\n", DifferenceLine(difference).c_str());
+    Print(lines, "%s\n", Summary(differences.size() - unreadable, unreadable).c_str());
   }
   if (!manifest.empty() && !sink.Commit()) return 1;
   return differences.empty() ? 0 : 1;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vexafs::os {
 
@@ -22,6 +24,15 @@ class DestinationFolder {
   // The folder name inside this one, made first when create is set and it is missing. An
   // existing entry of that name that is a link or not a folder is refused.
   bool OpenChild(const std::string& name, bool create, DestinationFolder& child, std::string& error) const;
+  // Whether the folder was there before Open or OpenChild (only such a folder can hold what
+  // an earlier run left).
+  bool existed() const { return m_existed; }
+  // The names of the temporary files in this folder that a run of this program left behind
+  // (ended by a crash, a power cut or kill -9), in no particular order.
+  std::vector<std::string> Leftovers() const;
+  // Writes everything written on the folder's file system through to the disk (natively;
+  // the Windows build has no such call for a user, and each file flushes its own).
+  bool SyncFileSystem(std::string& error) const;
   bool SetModificationTime(int64_t modified, std::string& error) const;
   // Whether names that differ only in case name one entry in this folder (Windows' file
   // systems and Wine, a Linux folder marked case-insensitive).
@@ -34,10 +45,12 @@ class DestinationFolder {
   struct Handle;
   std::shared_ptr<Handle> m_handle;  // shared by copies: queued writes keep their folder open
   std::string m_path;
+  bool m_existed = true;
 };
 
-// A file written under a temporary name beside its final name and renamed into place by
-// Commit, so that an interrupted write never leaves a partial file under the final name.
+// A file written under a temporary name beside its final name, synced and renamed into place
+// by Commit, so that neither an interrupted write nor a crash or power cut afterwards leaves
+// a partial file under the final name.
 // Messages name the file by its final name: the temporary one means nothing to the user.
 // Destroyed without Commit, it removes the temporary file. An existing entry under the final
 // name is replaced (a link itself, never what it points to).
@@ -53,12 +66,26 @@ class OutputFile {
   // a link there is followed; a device, FIFO or console there is written in place.
   bool Create(const std::string& finalPath, std::string& error);
   bool Write(const void* data, size_t count, std::string& error);
-  // Sets the modification time (seconds since 1970 UTC) when given, closes and renames
-  // into place.
-  bool Commit(std::optional<int64_t> modified, std::string& error);
+  // Written in place into the file standard output writes to.
+  bool IsStandardOutput() const;
+  // From now on, blocks of zeros that Write is given are left as holes in the file (as
+  // cp --sparse=auto does for a source with holes); a file written in place is not changed.
+  void KeepHoles();
+  // Sets the modification time (seconds since 1970 UTC) when given, writes the content
+  // through to the disk, closes and renames into place.
+  bool Commit(std::optional<int64_t> modified, std::string& error) {
+    return Close(modified, true, error) && Rename(error);
+  }
+  // Commit in two steps, for a caller that syncs many files at once between them: the file
+  // closed (synced when sync is set), then renamed into place.
+  bool Close(std::optional<int64_t> modified, bool sync, std::string& error);
+  bool Rename(std::string& error);
+  // The folder the file is written in.
+  const DestinationFolder& folder() const { return m_folder; }
 
  private:
   void Discard();
+  bool WriteAll(const char* bytes, size_t count, std::string& error);
   // The path being written, for messages and for removal after an interruption.
   std::string Written() const;
   // The path messages name: the entry's final path, never its temporary.
@@ -68,16 +95,22 @@ class OutputFile {
   std::string m_temporary;  // name in m_folder, empty when there is none
   std::string m_final;  // the name in m_folder, or the path given when written in place
   bool m_inPlace = false;
-  bool m_unnamed = false;  // made without a name (natively O_TMPFILE), linked in by Commit
+  bool m_keepHoles = false;
+  uint64_t m_length = 0;      // bytes written or skipped
+  bool m_endsInHole = false;  // the last bytes were skipped: the length is set at Commit
 };
 
 }  // namespace vexafs::os
 
 namespace vexafs::os {
 
-// The temporary name of a file being written as finalName by process processId: the final
-// name with a suffix, or a short name of its own where that would exceed the length a name
-// may have (255 bytes).
+// The temporary name of a file being written as finalName by process processId: hidden (a
+// leading dot), the final name with a suffix, or a short name of its own where that would
+// exceed the length a name may have (255 bytes).
 std::string TemporaryName(const std::string& finalName, unsigned long processId);
+// Whether name is one TemporaryName gives (of this or an earlier version, which did not hide
+// them), whatever the process.
+bool IsTemporaryName(std::string_view name);
+
 
 }  // namespace vexafs::os

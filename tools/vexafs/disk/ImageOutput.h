@@ -5,9 +5,13 @@
 // Commit, so that an interrupted or failed run leaves nothing under the final name (destroyed
 // without Commit, it removes the temporary file); blocks of zeros are not written but left as
 // a hole, so a large file of zeros costs no disk space where the file system keeps holes. A
-// device, FIFO or terminal there is written in place, every byte in order.
+// device, FIFO or terminal there is written in place, every byte in order; where it cannot be
+// written out of order (a pipe), the image's first bytes are held back until Release, so that
+// its records can still be written over. Messages name the output as the user gave it, never
+// the temporary file.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 
@@ -20,20 +24,30 @@ class ImageOutput {
   ImageOutput(const ImageOutput&) = delete;
   ImageOutput& operator=(const ImageOutput&) = delete;
 
-  bool Create(const std::string& finalPath, std::string& error);
+  bool Create(const std::string& given, std::string& error);
   bool Append(const char* data, size_t count, std::string& error);
   // Sets the length (a trailing hole included), closes and renames into place; in place,
   // waits until the data is on the device and closes.
   bool Commit(std::string& error);
+  // Writes over bytes already appended (the image's own records), before Commit; false with
+  // error where they have gone into a pipe already.
+  bool Overwrite(uint64_t at, const std::string& bytes, std::string& error);
+  // Writes the bytes held back (also done by Commit, or once they grow too large).
+  bool Release(std::string& error);
   // Closes and removes the temporary file now.
   void Discard();
 
  private:
+  bool WriteAll(const char* data, size_t count, std::string& error);
+
   int m_fd = -1;
   bool m_inPlace = false;
+  bool m_holding = false;  // the bytes appended so far are in m_held, not yet written
+  std::string m_held;
   off_t m_length = 0;
   std::string m_temporary;
-  std::string m_final;
+  std::string m_final;  // the path links lead to
+  std::string m_shown;  // the path as given
 };
 
 }  // namespace vexafs::os

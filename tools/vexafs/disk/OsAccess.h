@@ -37,6 +37,22 @@ struct DiskEntry {
 // The kind, size and modification time of one path (kind Missing when it cannot be read).
 DiskEntry Describe(const std::string& path);
 
+// What tells that a file's content may have changed: its size, its modification time and
+// (natively) its change time, at the finest resolution the system keeps them. A writer that
+// changes the file between two stamps changes one of them, as tar relies on. sparse: the
+// file holds fewer blocks than its size needs (natively) or is marked sparse (Windows).
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t modified = 0;  // system ticks
+  int64_t changed = 0;   // system ticks; 0 where the system gives none (Windows)
+  bool sparse = false;
+};
+inline bool SameContentStamp(const FileStamp& a, const FileStamp& b) {
+  return a.size == b.size && a.modified == b.modified && a.changed == b.changed;
+}
+// The stamp of the file at path (a link there is followed); none when it cannot be read.
+std::optional<FileStamp> StampOf(const std::string& path);
+
 // What the path holds when it is neither a file nor a folder, as a phrase ("a FIFO", "a
 // character device"; in the Windows build, which cannot tell them apart, "a device, FIFO or
 // socket"); empty for a file, a folder or a path that cannot be read.
@@ -66,6 +82,8 @@ class InputFile {
   bool Open(const std::string& path, std::string& error);
   // Bytes read (0 at the end), or -1 with error.
   int64_t Read(void* buffer, size_t count, std::string& error);
+  // The open file's stamp; none when the system cannot tell it.
+  std::optional<FileStamp> Stamp() const;
 
  private:
   intptr_t m_handle = -1;

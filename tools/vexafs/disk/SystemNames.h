@@ -21,11 +21,8 @@ inline std::string DiskName(const wchar16* pluginName) {
   return name;
 }
 
-// How a path typed on this system's command line names an entry: natively each name matches
-// byte for byte and "." and ".." are names like others; in the Windows build names match
-// without regard to case, and "." and ".." are resolved in the path (as Windows resolves
-// them, without looking at the disk).
-extern const bool kPathResolvesDots;
+// How a name typed on this system's command line names an entry: natively byte for byte, in
+// the Windows build without regard to case.
 bool SameName(const std::string& typed, const std::string& name);
 
 // The same key for two names that a file system which folds case takes as one name: each

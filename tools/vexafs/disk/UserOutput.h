@@ -19,6 +19,10 @@ struct UserOutput {
 // Opening a FIFO waits for its reader, as cp does.
 bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& error);
 
+// Whether handle (written in place) is the very file standard output writes to (a manifest
+// sent to /dev/stdout): the command's own lines then go to standard error instead.
+bool IsStandardOutput(intptr_t handle);
+
 // The folder that holds path ("." for a bare name) and path's name in it.
 void SplitPath(const std::string& path, std::string& folder, std::string& name);
 

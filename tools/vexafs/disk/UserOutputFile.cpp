@@ -20,4 +20,6 @@ bool OutputFile::Create(const std::string& finalPath, std::string& error) {
   return folder.Open(parent, false, error) && Create(folder, name, error);
 }
 
+bool OutputFile::IsStandardOutput() const { return m_inPlace && os::IsStandardOutput(m_handle); }
+
 }  // namespace vexafs::os

@@ -31,12 +31,15 @@ bool HostSession::Mount(const std::string& folder) {
   const std::string absolute = os::AbsolutePath(folder);
   const FSStatus status = configure->SetFolder(os::PluginPath(absolute).c_str());
   if (status != StatusOk) {
-    // The plug-in gives no reason; the system's view of the path usually tells it.
+    // The plug-in gives no reason; the system's view of the path usually tells it, and then
+    // the plug-in's status adds nothing the user can act on.
     const os::Kind kind = os::KindOf(absolute);
-    const char* reason = kind == os::Kind::Missing  ? "no such folder"
-                         : kind == os::Kind::File   ? "not a folder"
-                                                    : "the plug-in cannot mount it";
-    m_error = folder + ": " + reason + "; SetFolder returned " + DescribeStatus(status);
+    if (kind == os::Kind::Missing)
+      m_error = folder + ": no such folder";
+    else if (kind == os::Kind::File)
+      m_error = folder + ": a file, not a folder; give the folder that holds it";
+    else
+      m_error = folder + ": the plug-in cannot mount this folder (it answered " + DescribeStatus(status) + ")";
     return false;
   }
   m_volume = m_driver->GetVolume(0);

@@ -10,15 +10,19 @@ namespace {
 struct PathParts {
   std::vector<std::string> names;
   bool folderAsked = false;  // the path ends in a separator
+  bool aboveRoot = false;    // a ".." leads above the root
 };
 
+// "." and ".." are resolved in the path, as the user means them and as Windows resolves them,
+// without looking at the disk: the host sees neither.
 PathParts SplitPath(const std::string& path) {
   PathParts parts;
   std::string part;
   const auto take = [&parts](std::string& name) {
-    if (os::kPathResolvesDots && (name == "." || name == "..")) {
-      if (name == ".." && !parts.names.empty()) parts.names.pop_back();
-    } else if (!name.empty()) {
+    if (name == "..") {
+      if (parts.names.empty()) parts.aboveRoot = true;
+      else parts.names.pop_back();
+    } else if (!name.empty() && name != ".") {
       parts.names.push_back(name);
     }
     parts.folderAsked = name.empty();
@@ -81,6 +85,10 @@ bool FindEntry(IVexaFileSystemEntry* root, const std::string& path, FoundEntry& 
   std::string at;
   bool isFolder = root->IsFolder() != 0;
   const PathParts parts = SplitPath(path);
+  if (parts.aboveRoot) {
+    error = path + ": leads above the folder mounted";
+    return false;
+  }
   for (const std::string& part : parts.names) {
     if (!isFolder) {
       error = path + ": Not a directory";

@@ -10,6 +10,7 @@
 #include "tools/vexafs/host/PluginTree.h"
 #include "tools/vexafs/image/ImageTree.h"
 #include "tools/vexafs/image/ImageWriter.h"
+#include "tools/vexafs/image/SourceDateEpoch.h"
 #include "VexaVersion.h"
 #include "tools/vexafs/image/VolumeName.h"
 #include "tools/vexafs/output/EscapedText.h"
@@ -49,6 +50,11 @@ int RunImage(const commands::CommonOptions& options, const std::string& folder, 
     commands::PrintError("--md5 needs Rock Ridge: readers find the checksums through its extended attributes");
     return commands::kUsageStatus;
   }
+  const ImageClock clock = ReadImageClock();
+  if (!clock.error.empty()) {
+    commands::PrintError(clock.error);
+    return commands::kUsageStatus;
+  }
   host::HostSession session;
   if (!commands::OpenFolder(options, folder, session)) return 1;
   Library library;
@@ -64,6 +70,10 @@ int RunImage(const commands::CommonOptions& options, const std::string& folder, 
     const std::string note = VolumeNameNote(volume, withJoliet);
     if (!note.empty()) report.Note(output::Shown(note));
   }
+  if (clock.fixed) {
+    time_t now = static_cast<time_t>(*clock.fixed);  // the image's own nodes and defaults
+    iso_nowtime(&now, 1);
+  }
   if (!library.ready || iso_image_new(FitVolumeName(volume).iso.c_str(), &raw) < 0) {
     commands::PrintError("the image library cannot start");
     return 1;
@@ -76,17 +86,24 @@ int RunImage(const commands::CommonOptions& options, const std::string& folder, 
   const commands::StopsWhenInterrupted stops;
   report.SetDiskRoot(os::AbsolutePath(folder));
   commands::PreEpochStamps preEpoch(os::AbsolutePath(folder));
-  ImageTree tree(raw, finder, report, preEpoch, os::AbsolutePath(folder), imageOptions.diskModes);
+  StampLimits limits(clock.fixed);
+  ImageTree tree(raw, finder, report, preEpoch, limits, os::AbsolutePath(folder), imageOptions.diskModes);
   if (!tree.AddRoot(session.root())) {
     commands::PrintError("interrupted; nothing was written to " + output);
     return commands::kInterruptedStatus;
   }
   report.StartProgress(os::StandardStreamIsTerminal(2));
-  // The names the trees hold are read back where a reader can see them changed: in Joliet,
-  // and in ISO 9660 when there is no Rock Ridge.
-  const bool readNames = withJoliet || imageOptions.withoutRockRidge;
-  WrittenTrees trees(imageOptions.withoutRockRidge);
-  const WriteOutcome outcome = WriteImage(raw, imageOptions, target, report, readNames ? &trees : nullptr);
+  // Both trees are read back, before the output is committed: to check that each holds
+  // every entry, for the names a reader sees changed (in Joliet, and in ISO 9660 when there
+  // is no Rock Ridge), and to rename in place a file whose ISO 9660 name readers take for a
+  // folder's.
+  WrittenTrees trees;
+  const bool rockRidge = !imageOptions.withoutRockRidge;
+  const auto settle = [&](os::ImageOutput& written) {
+    const char* keep = imageOptions.md5 ? "the checksums --md5 records would no longer match" : nullptr;
+    NoteWrittenNames(tree.walked(), trees, rockRidge, report, IsoRenaming{output, &written, keep});
+  };
+  const WriteOutcome outcome = WriteImage(raw, imageOptions, clock.fixed, output, report, trees, settle);
   if (outcome == WriteOutcome::Interrupted) {
     commands::PrintError("interrupted; nothing was written to " + output);
     return commands::kInterruptedStatus;
@@ -97,7 +114,7 @@ int RunImage(const commands::CommonOptions& options, const std::string& folder, 
   }
   report.FinishProgress();
   preEpoch.Note();
-  if (readNames) NoteWrittenNames(tree.walked(), trees, !imageOptions.withoutRockRidge, report);
+  limits.Note(report);
   if (report.incomplete()) {
     commands::PrintError(output + ": written, but incomplete: " + std::to_string(report.failures()) + " problems reported above");
     return 1;

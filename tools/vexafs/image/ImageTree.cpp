@@ -1,9 +1,13 @@
 #include "tools/vexafs/image/ImageTree.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <tuple>
+#include <unordered_set>
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/commands/Interruption.h"
@@ -11,6 +15,7 @@
 #include "tools/vexafs/host/RecordedTime.h"
 #include "tools/vexafs/output/EscapedText.h"
 #include "tools/vexafs/host/StatusMeaning.h"
+#include "tools/vexafs/image/CutCharacters.h"
 #include "tools/vexafs/image/LostLinks.h"
 #include "tools/vexafs/image/PluginStream.h"
 #include "tools/vexafs/commands/UnlistedFolders.h"
@@ -32,7 +37,64 @@ bool ImageTree::AddRoot(IVexaFileSystemEntry* root) {
   IsoDir* top = iso_image_get_root(m_image);
   Stamp(reinterpret_cast<IsoNode*>(top), info);
   m_walked.entries.push_back(WalkedEntry{0, std::string(), true, false});
-  return AddChildren(root, std::string(), top, 1, 0);
+  if (!AddChildren(root, std::string(), top, 1, 0)) return false;
+  MarkSharedContent();
+  return true;
+}
+
+void ImageTree::NameForImage(std::vector<Child>& children) {
+  std::unordered_set<std::string> taken;
+  for (Child& child : children) {
+    child.imageName = WithoutCutCharacter(child.info.name);
+    taken.insert(child.info.name);
+  }
+  for (Child& child : children) {
+    if (child.imageName == child.info.name) continue;
+    const std::string mapped = child.imageName;
+    for (unsigned number = 2; taken.count(child.imageName) != 0; ++number)
+      child.imageName = mapped + "~" + std::to_string(number);
+    taken.insert(child.imageName);
+  }
+}
+
+void ImageTree::FindDiskFiles(const std::string& path, std::vector<Child>& children) {
+  int folder = -1;
+  for (Child& child : children) {
+    if (child.info.isFolder || child.info.size == 0) continue;
+    if (folder < 0 && (folder = open(os::Join(m_diskRoot, path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
+      return;  // nothing known: each file keeps a content of its own
+    struct stat disk;
+    if (fstatat(folder, child.info.name.c_str(), &disk, 0) == 0 && S_ISREG(disk.st_mode))
+      child.disk = DiskFile{disk.st_dev, disk.st_ino};
+  }
+  if (folder >= 0) close(folder);
+}
+
+void ImageTree::MarkSharedContent() {
+  std::sort(m_diskFiles.begin(), m_diskFiles.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first.device, a.first.inode, a.second) < std::tie(b.first.device, b.first.inode, b.second);
+  });
+  std::vector<bool> shared(m_walked.entries.size(), false);
+  uint64_t others = 0;  // files beyond the first of each content
+  for (size_t i = 1; i < m_diskFiles.size(); ++i) {
+    const DiskFile& a = m_diskFiles[i - 1].first;
+    const DiskFile& b = m_diskFiles[i].first;
+    if (a.device != b.device || a.inode != b.inode) continue;
+    shared[m_diskFiles[i - 1].second] = shared[m_diskFiles[i].second] = true;
+    ++others;
+  }
+  // The writer reads each content once: the files counted as written are fewer.
+  if (others > 0)
+    m_report.Note(std::to_string(others) + (others == 1 ? " file is" : " files are") +
+                  " one file on disk with another (hard links, or links to one file): the image stores the "
+                  "content once");
+  std::vector<uint32_t> order;
+  for (uint32_t e : m_walked.dataOrder) {
+    if (shared[e]) m_walked.entries[e].hasData = false;
+    else order.push_back(e);
+  }
+  m_walked.dataOrder.swap(order);
+  std::vector<std::pair<DiskFile, uint32_t>>().swap(m_diskFiles);
 }
 
 bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& path, IsoDir* dir, size_t depth,
@@ -45,11 +107,13 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
   const bool cut = children.empty() && depth > 1 && m_cuts.Empty(depth - 1, path);
   if (!cut) NoteLostLinks(os::Join(m_diskRoot, path), path, m_report);
   const int listed = children.empty() ? 0 : static_cast<int>(children.back().index) + 1;  // refused ones too
+  FindDiskFiles(path, children);
+  NameForImage(children);
   // libisofs keeps a folder's entries in a list sorted by name and seeks each new entry's
   // place from the front: added from the last name back, each goes in at the front at once
   // (in name order a folder of n entries would cost n * n / 2 comparisons).
   std::sort(children.begin(), children.end(),
-            [](const Child& a, const Child& b) { return std::strcmp(a.info.name.c_str(), b.info.name.c_str()) > 0; });
+            [](const Child& a, const Child& b) { return std::strcmp(a.imageName.c_str(), b.imageName.c_str()) > 0; });
   // The writer takes the files by falling weight: this folder's in the order of its
   // listing, then those below it, as FileFinder lists them again.
   const int base = m_weight;
@@ -60,8 +124,10 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
     if (!child.added) continue;
     child.entry = static_cast<uint32_t>(m_walked.entries.size());
     const bool hasData = !child.info.isFolder && child.info.size > 0;
-    m_walked.entries.push_back(WalkedEntry{entry, child.info.name, child.info.isFolder, hasData});
+    m_walked.entries.push_back(WalkedEntry{entry, child.info.name, child.info.isFolder, hasData, child.info.size});
+    if (child.imageName != child.info.name) m_walked.held.emplace(child.entry, child.imageName);
     if (hasData) m_walked.dataOrder.push_back(child.entry);
+    if (child.disk) m_diskFiles.emplace_back(*child.disk, child.entry);
   }
   for (Child& child : children) {
     if (child.dir == nullptr) continue;
@@ -114,15 +180,15 @@ void ImageTree::AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight)
   const host::EntryInfo& info = child.info;
   if (info.isFolder) {
     IsoDir* made = nullptr;
-    if (Refused(iso_image_add_new_dir(m_image, dir, info.name.c_str(), &made), info)) return;
+    if (Refused(iso_image_add_new_dir(m_image, dir, child.imageName.c_str(), &made), info)) return;
     Stamp(reinterpret_cast<IsoNode*>(made), info);
     child.dir = made;
     child.added = true;
     return;
   }
-  IsoStream* stream = NewPluginStream(m_finder, folder, child.index, info.path, info.size, m_report);
+  IsoStream* stream = NewPluginStream(m_finder, folder, child.index, info.path, info.size, child.disk, m_report);
   IsoFile* file = nullptr;
-  if (Refused(iso_image_add_new_file(m_image, dir, info.name.c_str(), stream, &file), info)) {
+  if (Refused(iso_image_add_new_file(m_image, dir, child.imageName.c_str(), stream, &file), info)) {
     iso_stream_unref(stream);
     return;
   }
@@ -157,12 +223,13 @@ void ImageTree::Stamp(IsoNode* node, const host::EntryInfo& info) {
     const char* what;
     const host::EntryTime& time;
     void (*set)(IsoNode*, time_t);
+    bool access;
   };
   // Rock Ridge has no creation slot that libisofs writes; the creation time goes into the
   // attribute-change slot, the one left.
-  const Stamped stamps[] = {{"modification", info.modified, iso_node_set_mtime},
-                            {"access", info.accessed, iso_node_set_atime},
-                            {"creation", info.created, iso_node_set_ctime}};
+  const Stamped stamps[] = {{"modification", info.modified, iso_node_set_mtime, false},
+                            {"access", info.accessed, iso_node_set_atime, true},
+                            {"creation", info.created, iso_node_set_ctime, false}};
   const std::string shown = info.path.empty() ? "." : info.path;
   m_preEpoch.Check(info.modified, info.path);
   for (const Stamped& stamp : stamps) {
@@ -172,7 +239,8 @@ void ImageTree::Stamp(IsoNode* node, const host::EntryInfo& info) {
     else if (!host::RecordedInstant(stamp.time.value, seconds))
       m_report.Fail(shown + ": " + stamp.what + " time " + output::FormatTime(stamp.time.value) + " cannot be represented");
     else
-      stamp.set(node, static_cast<time_t>(seconds));
+      stamp.set(node, static_cast<time_t>(stamp.access ? m_limits.RecordedAccess(seconds, shown)
+                                                        : m_limits.Recorded(seconds, shown)));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/disk/ImageOutput.h"
+#include "tools/vexafs/image/SourceDateEpoch.h"
 
 namespace vexafs::image {
 
@@ -37,7 +38,8 @@ struct SourceDeleter {
   }
 };
 
-std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& options) {
+std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& options,
+                                                            std::optional<int64_t> fixedTime) {
   IsoWriteOpts* raw = nullptr;
   if (iso_write_opts_new(&raw, 0) < 0) return nullptr;
   std::unique_ptr<IsoWriteOpts, OptionsDeleter> made(raw);
@@ -64,13 +66,26 @@ std::unique_ptr<IsoWriteOpts, OptionsDeleter> WriteOptions(const ImageOptions& o
     iso_write_opts_set_aaip(raw, 1);
   }
   iso_write_opts_set_dir_rec_mtime(raw, kRecordTimesInBothTrees);
+  // Stamps recorded in UTC rather than the zone's local time: the same instants, the same
+  // bytes whatever TZ the image is made in, and the same last instant (2155-12-31 23:59:59)
+  // in every zone.
+  iso_write_opts_set_always_gmt(raw, 1);
   // Folders deeper than eight levels stay where they are instead of being moved into a
   // relocation folder, which POSIX readers do not all follow back.
   iso_write_opts_set_allow_deep_paths(raw, 1);
+  // Without Rock Ridge, paths of ISO 9660 names over 255 characters are kept too rather than
+  // left out (the standard's limit; Rock Ridge's names lift it for its readers).
+  if (options.withoutRockRidge) iso_write_opts_set_allow_longer_paths(raw, 1);
   // File data in the order of the walk (the tree's sort weights), which the streams rely on
   // to find each file with one more listing of its folder.
   iso_write_opts_set_sort_files(raw, 1);
   iso_write_opts_set_fifo_size(raw, kFifoBlocks);
+  // A fixed instant goes into the descriptors as digits in UTC, free of the zone's rules.
+  if (fixedTime) {
+    std::string digits = DescriptorTime(*fixedTime);
+    const time_t at = static_cast<time_t>(*fixedTime);
+    iso_write_opts_set_pvd_times(raw, at, at, 0, 0, digits.data());
+  }
   return made;
 }
 
@@ -119,17 +134,24 @@ void Abandon(burn_source* source, os::ImageOutput& file, const std::string& outp
   std::_Exit(130);
 }
 
+// Once the trees are read back: settle may write over the records held back, which then go out.
+bool Settle(const std::function<void(os::ImageOutput&)>& settle, os::ImageOutput& file, std::string& error) {
+  settle(file);
+  return file.Release(error);
+}
+
 }  // namespace
 
-WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std::string& output,
-                        ImageReport& report, WrittenTrees* trees) {
+WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optional<int64_t> fixedTime,
+                        const std::string& output, ImageReport& report, WrittenTrees& trees,
+                        const std::function<void(os::ImageOutput&)>& settle) {
   std::string error;
   os::ImageOutput file;
   if (!file.Create(output, error)) {
     report.Fail(error);
     return WriteOutcome::Failed;
   }
-  const auto writeOptions = WriteOptions(options);
+  const auto writeOptions = WriteOptions(options, fixedTime);
   burn_source* raw = nullptr;
   const int created = writeOptions ? iso_image_create_burn_source(image, writeOptions.get(), &raw) : -1;
   if (created < 0) {
@@ -139,6 +161,7 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std:
   }
   std::unique_ptr<burn_source, SourceDeleter> source(raw);
   std::vector<char> buffer(kChunk);
+  bool settled = false;
   for (off_t left = source->get_size(source.get()); left > 0;) {
     const int want = static_cast<int>(left < static_cast<off_t>(kChunk) ? left : kChunk);
     if (!AwaitBytes(source.get(), static_cast<size_t>(want)) || commands::Interrupted()) {
@@ -152,16 +175,19 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std:
       report.Fail(output + ": the image writer stopped before the end");
       return WriteOutcome::Failed;
     }
-    if (trees != nullptr) trees->Add(buffer.data(), static_cast<size_t>(got));
-    if (!file.Append(buffer.data(), static_cast<size_t>(got), error)) {
+    trees.Add(buffer.data(), static_cast<size_t>(got));
+    const bool ready = trees.finished() && !settled;  // every folder's records are written
+    if (!file.Append(buffer.data(), static_cast<size_t>(got), error) || (ready && !Settle(settle, file, error))) {
       source->cancel(source.get());
       report.Fail(error);
       return WriteOutcome::Failed;
     }
+    settled = settled || ready;
     left -= got;
   }
   source.reset();
   ReportLibraryMessages(report);
+  if (!settled) settle(file);
   if (!file.Commit(error)) {
     report.Fail(error);
     return WriteOutcome::Failed;

@@ -4,9 +4,13 @@
 // directory records of both trees. libisofs produces the image on its own thread; this
 // thread moves it into the output and watches for an interruption.
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include "tools/vexafs/image/ImageCommand.h"
 #include "tools/vexafs/image/IsoFs.h"
+#include "tools/vexafs/disk/ImageOutput.h"
 #include "tools/vexafs/image/ImageReport.h"
 #include "tools/vexafs/image/WrittenTrees.h"
 
@@ -14,8 +18,11 @@ namespace vexafs::image {
 
 enum class WriteOutcome { Written, Failed, Interrupted };
 
-// trees (may be null) is handed the image's bytes as they are written.
-WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, const std::string& output,
-                        ImageReport& report, WrittenTrees* trees);
+// fixedTime: the instant the descriptors record (SourceDateEpoch.h), else the time of
+// writing. trees is handed the image's bytes as they are written; once it has read the
+// trees (or at the end), settle may write over bytes already written.
+WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optional<int64_t> fixedTime,
+                        const std::string& output, ImageReport& report, WrittenTrees& trees,
+                        const std::function<void(os::ImageOutput&)>& settle);
 
 }  // namespace vexafs::image

@@ -23,16 +23,18 @@ struct StreamRecord {
 };
 static_assert(std::is_standard_layout_v<StreamRecord>);
 
-// Identifies these streams among libisofs's own kinds, so that no two files share content.
-constexpr unsigned int kFileSystemId = 0x56584653;
+// Identifies these streams among libisofs's own kinds: streams of one file on disk share
+// their content; each of the others has a serial of its own.
+constexpr unsigned int kDiskFileId = 0x56584653;
+constexpr unsigned int kSerialId = 0x56584654;
 std::atomic<ino_t> g_nextSerial{1};
 
 class FileSource {
  public:
   FileSource(FileFinder& finder, uint32_t folder, uint32_t index, const std::string& path, uint64_t size,
-             ImageReport& report)
+             std::optional<DiskFile> disk, ImageReport& report)
       : m_finder(finder), m_folder(folder), m_index(index), m_path(path), m_size(size), m_report(report),
-        m_serial(g_nextSerial++) {}
+        m_disk(disk ? *disk : DiskFile{0, g_nextSerial++}), m_fromDisk(disk.has_value()) {}
 
   int Open() {
     m_delivered = 0;
@@ -92,7 +94,11 @@ class FileSource {
   }
 
   off_t size() const { return static_cast<off_t>(m_size); }
-  ino_t serial() const { return m_serial; }
+  void Identity(unsigned int* fileSystem, dev_t* device, ino_t* inode) const {
+    *fileSystem = m_fromDisk ? kDiskFileId : kSerialId;
+    *device = m_disk.device;
+    *inode = m_disk.inode;
+  }
 
  private:
   // Reads the next chunk; false when no more bytes come (end of file or failure).
@@ -131,7 +137,8 @@ class FileSource {
   std::string m_path;
   uint64_t m_size;
   ImageReport& m_report;
-  ino_t m_serial;
+  DiskFile m_disk;  // or a serial of its own
+  bool m_fromDisk;
   host::OwnedHandle m_handle;
   std::vector<char> m_buffer;
   size_t m_at = 0;
@@ -153,10 +160,8 @@ int ReadStream(IsoStream* stream, void* buffer, size_t count) {
   return SourceOf(stream).Read(static_cast<char*>(buffer), count);
 }
 int IsRepeatable(IsoStream*) { return 1; }
-void StreamId(IsoStream* stream, unsigned int* fileSystem, dev_t* device, ino_t* serial) {
-  *fileSystem = kFileSystemId;
-  *device = 0;
-  *serial = SourceOf(stream).serial();
+void StreamId(IsoStream* stream, unsigned int* fileSystem, dev_t* device, ino_t* inode) {
+  SourceOf(stream).Identity(fileSystem, device, inode);
 }
 // libisofs frees the record itself after this.
 void FreeStream(IsoStream* stream) { delete &SourceOf(stream); }
@@ -168,11 +173,11 @@ IsoStreamIface g_methods = {1, {'u', 's', 'e', 'r'}, OpenStream, CloseStream, St
 }  // namespace
 
 IsoStream* NewPluginStream(FileFinder& finder, uint32_t folder, uint32_t index, const std::string& path,
-                           uint64_t size, ImageReport& report) {
+                           uint64_t size, std::optional<DiskFile> disk, ImageReport& report) {
   // Allocated as libisofs allocates its own records, which it releases with free().
   auto* record = static_cast<StreamRecord*>(std::malloc(sizeof(StreamRecord)));
   if (record == nullptr) throw std::bad_alloc();
-  *record = StreamRecord{&g_methods, 1, new FileSource(finder, folder, index, path, size, report)};
+  *record = StreamRecord{&g_methods, 1, new FileSource(finder, folder, index, path, size, disk, report)};
   return reinterpret_cast<IsoStream*>(record);
 }
 

@@ -10,16 +10,25 @@
 // cut at that size.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include "tools/vexafs/image/FileFinder.h"
 #include "tools/vexafs/image/IsoFs.h"
 #include "tools/vexafs/image/ImageReport.h"
 
 namespace vexafs::image {
 
+// The file on disk a stream's content comes from, when known: streams of one file (hard
+// links, or links to one file) are one content in the image, stored once.
+struct DiskFile {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 // A new stream (one reference, which iso_image_add_new_file takes over) for the file at place
 // index of a folder known to finder; path is the file's, for messages.
 IsoStream* NewPluginStream(FileFinder& finder, uint32_t folder, uint32_t index, const std::string& path,
-                           uint64_t size, ImageReport& report);
+                           uint64_t size, std::optional<DiskFile> disk, ImageReport& report);
 
 }  // namespace vexafs::image

@@ -7,6 +7,8 @@ namespace vexafs::image {
 
 namespace {
 
+constexpr uint64_t kMostInExtent = 0xFFFFF800;  // 4 GiB less a block
+
 std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -49,14 +51,32 @@ std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<Wr
     writtenOf[e] = static_cast<int64_t>(w);
   };
   pair(0, 0);
-  // Files with data, by the order of their data.
+  // Files with data of their own, by the order of their data (files that share their data
+  // are told apart by name below).
   std::vector<uint32_t> withData;
   for (uint32_t w = 1; w < written.size(); ++w)
     if (!written[w].isFolder && written[w].size > 0) withData.push_back(w);
-  if (withData.size() != walked.dataOrder.size()) return {};
   std::sort(withData.begin(), withData.end(),
             [&](uint32_t a, uint32_t b) { return written[a].extent < written[b].extent; });
-  for (size_t k = 0; k < withData.size(); ++k) pair(withData[k], walked.dataOrder[k]);
+  std::vector<uint32_t> own;
+  for (size_t k = 0; k < withData.size(); ++k) {
+    const uint32_t extent = written[withData[k]].extent;
+    if ((k == 0 || written[withData[k - 1]].extent != extent) &&
+        (k + 1 == withData.size() || written[withData[k + 1]].extent != extent))
+      own.push_back(withData[k]);
+  }
+  withData.swap(own);
+  if (withData.size() > walked.dataOrder.size()) return {};
+  // Each in turn, passing over walked files the tree does not hold (the first extent of a
+  // file holds at most kMostInExtent bytes).
+  size_t next = 0;
+  for (uint32_t w : withData) {
+    const auto held = [&](uint32_t e) { return std::min(walked.entries[e].size, kMostInExtent) == written[w].size; };
+    const bool lost = withData.size() < walked.dataOrder.size();
+    while (lost && next < walked.dataOrder.size() && !held(walked.dataOrder[next])) ++next;
+    if (next == walked.dataOrder.size()) return {};
+    pair(w, walked.dataOrder[next++]);
+  }
   // Folders by what they hold: the entries are listed parents first, so from the back a
   // folder comes after everything below it.
   for (size_t w = written.size(); w-- > 1;) {
@@ -78,7 +98,7 @@ std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<Wr
     std::unordered_map<std::string, std::vector<uint32_t>> byName;
     std::vector<uint32_t> left;
     for (uint32_t e : walkedChildren[static_cast<size_t>(walkedOf[w])])
-      if (writtenOf[e] < 0) byName[WalkedKey(walked.entries[e].name, kind)].push_back(e);
+      if (writtenOf[e] < 0) byName[WalkedKey(walked.ImageName(e), kind)].push_back(e);
     for (uint32_t c : writtenChildren[w]) {
       if (walkedOf[c] >= 0) continue;
       const auto same = byName.find(WrittenKey(written[c].name, kind));

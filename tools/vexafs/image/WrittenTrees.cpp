@@ -74,7 +74,6 @@ bool WrittenTrees::ReadDescriptors() {
     const bool joliet = at[0] == 2 && at[88] == '%' && at[89] == '/' && (at[90] == '@' || at[90] == 'C' || at[90] == 'E');
     if (at[0] != 1 && !joliet) continue;
     const TreeKind kind = joliet ? TreeKind::Joliet : TreeKind::Iso9660;
-    if (!joliet && !m_withIso) continue;
     auto& tree = m_trees[static_cast<int>(kind)];
     if (!tree.empty()) continue;
     const unsigned char* root = at + 156;
@@ -119,6 +118,8 @@ void WrittenTrees::ReadFolder(const Folder& folder) {
     entry.isFolder = (flags & kFolderFlag) != 0;
     entry.extent = Little32(record + 2);
     entry.size = Little32(record + 10);
+    entry.nameAt = uint64_t{folder.extent} * kLogicalBlock + (at - length) + 33;
+    entry.moreExtents = more;
     tree.push_back(entry);
     if (entry.isFolder)
       Queue(folder.kind, static_cast<uint32_t>(tree.size() - 1), entry.extent, entry.size);

@@ -19,18 +19,21 @@ struct WrittenEntry {
   bool isFolder = false;
   uint32_t extent = 0;  // first block of the data (a folder's: its records)
   uint64_t size = 0;    // bytes of the first extent
+  uint64_t nameAt = 0;  // where the name's bytes are in the image
+  bool moreExtents = false;  // a file whose data goes on in further records of the same name
 };
 
 enum class TreeKind { Iso9660 = 0, Joliet = 1 };
 
 class WrittenTrees {
  public:
-  // withIso: read the ISO 9660 tree too (otherwise Joliet's alone).
-  explicit WrittenTrees(bool withIso) : m_withIso(withIso) {}
+
   // The next bytes of the image, in order.
   void Add(const char* data, size_t count);
   // True once the trees asked for (those the image has) are read whole.
   bool complete() const { return m_described && m_pending.empty() && !m_failed; }
+  // True once no more bytes are wanted: the trees are read whole, or cannot be.
+  bool finished() const { return m_done; }
   bool hasTree(TreeKind kind) const { return !m_trees[static_cast<int>(kind)].empty(); }
   const std::vector<WrittenEntry>& tree(TreeKind kind) const { return m_trees[static_cast<int>(kind)]; }
 
@@ -54,7 +57,6 @@ class WrittenTrees {
   };
   std::priority_queue<Folder, std::vector<Folder>, LaterInImage> m_pending;
   std::vector<WrittenEntry> m_trees[2];
-  bool m_withIso;
   bool m_described = false;
   bool m_failed = false;
   bool m_done = false;

@@ -66,6 +66,19 @@ void Progress::FileDone(const std::string& path) {
   if (m_lines.size() >= kLineBlock || std::chrono::steady_clock::now() - m_lastDraw >= kRedrawInterval) Flush();
 }
 
+void Progress::FileWritten(const std::string& path, uint64_t size) {
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    m_writtenBytes += size;
+  }
+  FileDone(path);
+}
+
+void Progress::NotCopied() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  ++m_notCopied;
+}
+
 void Progress::Flush() {
   if (m_lines.empty()) return;
   Write(Stream::Error, m_lines);
@@ -96,15 +109,31 @@ void Progress::Clear() {
   m_shownWidth = 0;
 }
 
+std::string Progress::Timing() const {
+  const double seconds = Seconds();
+  const double rate = seconds > 0 ? static_cast<double>(m_bytes) / seconds : 0.0;
+  char text[96];
+  std::snprintf(text, sizeof text, " in %.2f s (%s/s)", seconds, HumanBytes(rate).c_str());
+  return text;
+}
+
 void Progress::Finish() {
   std::lock_guard<std::mutex> lock(g_lock);
   Flush();
   Clear();
-  const double seconds = Seconds();
-  const double rate = seconds > 0 ? static_cast<double>(m_bytes) / seconds : 0.0;
-  char tail[96];
-  std::snprintf(tail, sizeof tail, " in %.2f s (%s/s)\n", seconds, HumanBytes(rate).c_str());
-  Write(Stream::Error, m_verb + " " + Counted(m_files, "file", "files") + ", " + HumanBytes(static_cast<double>(m_bytes)) + tail);
+  Write(Stream::Error, m_verb + " " + Counted(m_files, "file", "files") + ", " +
+                           HumanBytes(static_cast<double>(m_bytes)) + Timing() + "\n");
+  if (g_active == this) g_active = nullptr;
+}
+
+void Progress::FinishCopies() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  Flush();
+  Clear();
+  std::string line = m_verb + " " + Counted(m_files, "file", "files") + " (" +
+                     HumanBytes(static_cast<double>(m_writtenBytes)) + ")" + Timing();
+  if (m_notCopied > 0) line += "; " + std::to_string(m_notCopied) + " not copied";
+  Write(Stream::Error, line + "\n");
   if (g_active == this) g_active = nullptr;
 }
 

@@ -22,8 +22,15 @@ class Progress {
 
   void AddBytes(uint64_t count);
   void FileDone(const std::string& path);
-  // The closing summary line.
+  // A file written whole: its size counts in the summary of FinishCopies.
+  void FileWritten(const std::string& path, uint64_t size);
+  // An entry that was not copied (a failure, a name refused, a link that leads nowhere).
+  void NotCopied();
+  // The closing summary line: "checked N files, S in T s (R/s)", S the bytes read.
   void Finish();
+  // The closing summary of a copy: "extracted N files (S) in T s (R/s); M not copied", S the
+  // bytes of the files written whole, the count of those not copied when there are any.
+  void FinishCopies();
 
  private:
   friend void WriteMessageLine(std::string_view line);
@@ -33,11 +40,15 @@ class Progress {
   void Clear();
   void Flush();
   double Seconds() const;
+  // " in T s (R/s)" for the bytes read.
+  std::string Timing() const;
 
   std::string m_verb;
   bool m_terminal;
   uint64_t m_bytes = 0;
   uint64_t m_files = 0;
+  uint64_t m_writtenBytes = 0;
+  uint64_t m_notCopied = 0;
   std::chrono::steady_clock::time_point m_start;
   std::chrono::steady_clock::time_point m_lastDraw;  // or, for plain lines, the last write
   std::string m_lines;  // plain lines not written yet

@@ -2,17 +2,18 @@
 // it with O_NOFOLLOW / AT_SYMLINK_NOFOLLOW, so that a link inside the destination is never
 // followed.
 #include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/Holes.h"
 #include "tools/vexafs/disk/posix/SystemError.h"
 #include "tools/vexafs/disk/posix/LongPath.h"
 #include "tools/vexafs/disk/Temporaries.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -22,9 +23,6 @@ struct DestinationFolder::Handle {
   explicit Handle(int fd) : fd(fd) {}
   ~Handle() { close(fd); }
   int fd;
-  // Set once the folder's file system is seen to make no unnamed files (FAT, NFS): its
-  // files are then written under temporary names without asking again.
-  std::atomic<bool> namedOnly{false};
 };
 
 namespace {
@@ -44,46 +42,6 @@ std::string Below(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-// A file made without a name (O_TMPFILE) is linked in through /proc/self/fd, which needs no
-// privilege; without /proc files are written under a temporary name instead.
-bool CanLinkUnnamed() {
-  static const bool can = access("/proc/self/fd", X_OK) == 0;
-  return can;
-}
-
-
-// A new file named temporary in dir; a leftover of that name (a file, or a link planted
-// there) is removed, not followed. -1 with errno set when it cannot be made.
-int MakeNamed(int dir, const std::string& temporary) {
-  const auto make = [&] {
-    return openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  };
-  int fd = make();
-  if (fd < 0 && errno == EEXIST) {
-    if (unlinkat(dir, temporary.c_str(), 0) != 0 && errno != ENOENT) return -1;
-    fd = make();
-  }
-  return fd;
-}
-
-// Links the unnamed file fd into dir as final; where an entry holds that name, as a new
-// temporary name instead (a leftover of it removed, not followed), which the caller then
-// renames over the entry, so that it is replaced in one step. False with errno set.
-bool LinkUnnamed(int fd, int dir, const std::string& final, std::string& temporary) {
-  const std::string source = "/proc/self/fd/" + std::to_string(fd);
-  const auto link = [&](const std::string& name) {
-    return linkat(AT_FDCWD, source.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-  };
-  if (link(final)) return true;
-  if (errno != EEXIST) return false;
-  static const unsigned long process = static_cast<unsigned long>(getpid());
-  const std::string name = TemporaryName(final, process);
-  bool linked = link(name);
-  if (!linked && errno == EEXIST && (unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT)) linked = link(name);
-  if (linked) temporary = name;
-  return linked;
-}
-
 // Makes the folder at path with every missing folder above it, as `mkdir -p` does.
 bool MakeFolders(const std::string& path) {
   const auto make = [&path] {
@@ -100,6 +58,11 @@ bool MakeFolders(const std::string& path) {
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
   AllowOneDescriptorPerLevel();
+  {
+    struct stat before;
+    const NearPath near(path);
+    m_existed = near.Opened() && fstatat(near.at(), near.rest(), &before, 0) == 0;
+  }
   if (create && !MakeFolders(path)) {
     error = Reason(path);
     return false;
@@ -122,21 +85,45 @@ bool DestinationFolder::Open(const std::string& path, bool create, std::string& 
 bool DestinationFolder::OpenChild(const std::string& name, bool create, DestinationFolder& child,
                                   std::string& error) const {
   const std::string shown = Below(m_path, name);
-  if (create && mkdirat(m_handle->fd, name.c_str(), 0755) != 0 && errno != EEXIST) {
+  const bool made = create && mkdirat(m_handle->fd, name.c_str(), 0755) == 0;
+  if (create && !made && errno != EEXIST) {
     error = Reason(shown);
     return false;
   }
   const int fd = openat(m_handle->fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ELOOP || errno == ENOTDIR)
-      error = shown + ": exists and is not a folder (a link there is not followed)";
+    struct stat info;
+    if ((errno == ELOOP || errno == ENOTDIR) && fstatat(m_handle->fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+      error = shown + (S_ISLNK(info.st_mode) ? ": exists and is a link (a link there is not followed)"
+                                             : ": exists and is not a folder");
     else
       error = Reason(shown);
     return false;
   }
   child.m_handle = std::make_shared<Handle>(fd);
   child.m_path = shown;
+  child.m_existed = !made;
   return true;
+}
+
+bool DestinationFolder::SyncFileSystem(std::string& error) const {
+  if (syncfs(m_handle->fd) == 0) return true;
+  error = Reason(m_path);
+  return false;
+}
+
+std::vector<std::string> DestinationFolder::Leftovers() const {
+  std::vector<std::string> names;
+  const int fd = openat(m_handle->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* folder = fd < 0 ? nullptr : fdopendir(fd);
+  if (folder == nullptr) {
+    if (fd >= 0) close(fd);
+    return names;
+  }
+  while (const dirent* item = readdir(folder))
+    if (IsTemporaryName(item->d_name)) names.emplace_back(item->d_name);
+  closedir(folder);
+  return names;
 }
 
 bool DestinationFolder::FoldsCase() const {
@@ -153,9 +140,7 @@ bool DestinationFolder::SetModificationTime(int64_t modified, std::string& error
 
 OutputFile::~OutputFile() { Discard(); }
 
-std::string OutputFile::Written() const {
-  return m_inPlace || m_temporary.empty() ? Named() : Below(m_folder.m_path, m_temporary);
-}
+std::string OutputFile::Written() const { return m_inPlace ? m_final : Below(m_folder.m_path, m_temporary); }
 
 std::string OutputFile::Named() const { return m_inPlace ? m_final : Below(m_folder.m_path, m_final); }
 
@@ -170,30 +155,30 @@ void OutputFile::Discard() {
   }
   m_temporary.clear();
   m_inPlace = false;
-  m_unnamed = false;
+  m_keepHoles = false;
+  m_length = 0;
+  m_endsInHole = false;
 }
 
 bool OutputFile::Create(const DestinationFolder& folder, const std::string& name, std::string& error) {
   Discard();
   m_folder = folder;
   m_final = name;
-  const int dir = folder.m_handle->fd;
-  // Unnamed, the file costs the folder one entry, made once it is complete, and an
-  // interruption, even a kill, leaves nothing behind; where the file system cannot make one,
-  // it is written under a temporary name.
-  if (CanLinkUnnamed() && !folder.m_handle->namedOnly.load(std::memory_order_relaxed)) {
-    const int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      m_handle = fd;
-      m_unnamed = true;
-      return true;
-    }
-    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
-      folder.m_handle->namedOnly.store(true, std::memory_order_relaxed);
-  }
   static const unsigned long process = static_cast<unsigned long>(getpid());
   const std::string temporary = TemporaryName(name, process);
-  const int fd = MakeNamed(dir, temporary);
+  const int dir = folder.m_handle->fd;
+  const auto make = [&] {
+    return openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  };
+  int fd = make();
+  // A leftover of that name (a file, or a link planted there) is removed, not followed.
+  if (fd < 0 && errno == EEXIST) {
+    if (unlinkat(dir, temporary.c_str(), 0) != 0 && errno != ENOENT) {
+      error = Reason(Below(folder.m_path, name));
+      return false;
+    }
+    fd = make();
+  }
   if (fd < 0) {
     error = Reason(Below(folder.m_path, name));
     return false;
@@ -204,8 +189,28 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   return true;
 }
 
+void OutputFile::KeepHoles() { m_keepHoles = !m_inPlace; }
+
 bool OutputFile::Write(const void* data, size_t count, std::string& error) {
   const char* bytes = static_cast<const char*>(data);
+  while (m_keepHoles && count > 0) {
+    const size_t zeros = ZeroBlocks(bytes, count);
+    if (zeros > 0 && lseek(static_cast<int>(m_handle), static_cast<off_t>(zeros), SEEK_CUR) < 0) {
+      error = Reason(Named());
+      return false;
+    }
+    const size_t written = DataBlocks(bytes + zeros, count - zeros);
+    m_endsInHole = zeros > 0 && written == 0;
+    m_length += zeros;
+    if (!WriteAll(bytes + zeros, written, error)) return false;
+    bytes += zeros + written;
+    count -= zeros + written;
+  }
+  return WriteAll(bytes, count, error);
+}
+
+bool OutputFile::WriteAll(const char* bytes, size_t count, std::string& error) {
+  m_length += count;
   while (count > 0) {
     const ssize_t n = write(static_cast<int>(m_handle), bytes, count);
     if (n < 0) {
@@ -219,34 +224,41 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
   return true;
 }
 
-bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
+bool OutputFile::Close(std::optional<int64_t> modified, bool sync, std::string& error) {
   const std::string shown = Named();
   const int fd = static_cast<int>(m_handle);
+  if (m_endsInHole && ftruncate(fd, static_cast<off_t>(m_length)) != 0) {
+    error = Reason(shown);
+    return false;
+  }
   const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified.value_or(0)), 0}};
   if (modified && !m_inPlace && futimens(fd, times) != 0) {
     error = Reason(shown);
     return false;
   }
-  const int dir = m_inPlace ? -1 : m_folder.m_handle->fd;
-  if (m_unnamed) {
-    if (!LinkUnnamed(fd, dir, m_final, m_temporary)) {
-      error = Reason(shown);
-      return false;
-    }
-    if (!m_temporary.empty()) RememberTemporary(Written());
+  // On the disk before it takes the final name: after a crash the name holds the whole
+  // content or the earlier file. A device reports a late write failure here; a FIFO or a
+  // terminal written in place has nothing to sync.
+  if (sync && fsync(fd) != 0 && !(m_inPlace && (errno == EINVAL || errno == EROFS))) {
+    error = Reason(shown);
+    return false;
   }
   m_handle = -1;
   if (close(fd) != 0) {
     error = Reason(shown);
-    if (m_unnamed && m_temporary.empty()) unlinkat(dir, m_final.c_str(), 0);  // linked, maybe incomplete
     return false;
   }
-  if (m_inPlace || (m_unnamed && m_temporary.empty())) return true;
+  return true;
+}
+
+bool OutputFile::Rename(std::string& error) {
+  if (m_inPlace) return true;
+  const int dir = m_folder.m_handle->fd;
   if (renameat(dir, m_temporary.c_str(), dir, m_final.c_str()) != 0) {
     error = Reason(Below(m_folder.m_path, m_final));
     return false;
   }
-  ForgetTemporary(Written());  // the name it was remembered by, not the final one
+  ForgetTemporary(Written());
   m_temporary.clear();
   return true;
 }

@@ -62,6 +62,28 @@ DiskEntry Describe(const std::string& path) {
   return entry;
 }
 
+namespace {
+
+FileStamp StampOfInfo(const struct stat& info) {
+  constexpr int64_t kNanoseconds = 1000000000;
+  FileStamp stamp;
+  stamp.size = static_cast<uint64_t>(info.st_size);
+  stamp.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * kNanoseconds + info.st_mtim.tv_nsec;
+  stamp.changed = static_cast<int64_t>(info.st_ctim.tv_sec) * kNanoseconds + info.st_ctim.tv_nsec;
+  // As cp --sparse=auto judges it: fewer 512-byte blocks than the size needs.
+  stamp.sparse = S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_blocks) * 512 < stamp.size;
+  return stamp;
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat info;
+  const NearPath near(path);
+  if (!near.Opened() || fstatat(near.at(), near.rest(), &info, 0) != 0) return std::nullopt;
+  return StampOfInfo(info);
+}
+
 std::string SpecialKindName(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return std::string();
@@ -156,6 +178,12 @@ int64_t InputFile::Read(void* buffer, size_t count, std::string& error) {
       return -1;
     }
   }
+}
+
+std::optional<FileStamp> InputFile::Stamp() const {
+  struct stat info;
+  if (fstat(static_cast<int>(m_handle), &info) != 0) return std::nullopt;
+  return StampOfInfo(info);
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) {

@@ -35,8 +35,6 @@ void AppendDiskName(std::string& out, const wchar16* pluginName) {
     conversions::AppendUtf8(out, pluginName);
 }
 
-const bool kPathResolvesDots = false;
-
 bool SameName(const std::string& typed, const std::string& name) { return typed == name; }
 
 namespace {

@@ -33,6 +33,21 @@ std::string LinkTarget(const std::string& path) {
 }  // namespace
 
 bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& error) {
+  // What the path opens, the system following every link: a pipe reached through
+  // /dev/stdout or /dev/fd/N has no path a link's text would lead to.
+  if (const int fd = open(given.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); fd >= 0) {
+    struct stat info;
+    if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+      output.path = AbsolutePath(given);
+      output.handle = fd;
+      return true;
+    }
+    close(fd);
+  } else if (errno != ENOENT) {
+    error = Reason(given);
+    return false;
+  }
+  // A regular file, or nothing: replaced at the path the links lead to.
   std::string path = AbsolutePath(given);
   for (int hops = 0;; ++hops) {
     struct stat info;
@@ -47,19 +62,13 @@ bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& e
   }
   output.path = path;
   output.handle = -1;
-  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return true;  // made new; a missing folder is reported then
-    error = Reason(given);
-    return false;
-  }
-  struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    close(fd);
-    return true;
-  }
-  output.handle = fd;
-  return true;
+  return true;  // a missing folder is reported when the file is made
+}
+
+bool IsStandardOutput(intptr_t handle) {
+  struct stat output, standard;
+  return fstat(static_cast<int>(handle), &output) == 0 && fstat(STDOUT_FILENO, &standard) == 0 &&
+         output.st_dev == standard.st_dev && output.st_ino == standard.st_ino;
 }
 
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {

@@ -3,12 +3,15 @@
 // and every object opened or created there is checked for the path it really has: a link
 // or junction inside the destination is refused, never followed.
 #include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/Holes.h"
 
 #include <algorithm>
 
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/disk/Temporaries.h"
 #include "tools/vexafs/disk/windows/SystemCalls.h"
+
+#include <winioctl.h>
 
 namespace vexafs::os {
 
@@ -105,6 +108,7 @@ bool MakeFolders(const std::wstring& path) {
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
   const std::wstring wide = EntryPath(path);
+  m_existed = GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
   if (create && !MakeFolders(wide)) {
     error = Reason(path);
     return false;
@@ -137,7 +141,8 @@ bool DestinationFolder::OpenChild(const std::string& name, bool create, Destinat
                                   std::string& error) const {
   const std::string shown = Below(m_path, name);
   const std::wstring verbatim = m_handle->verbatim + L"\\" + Wide(name);
-  if (create && !CreateDirectoryW(verbatim.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+  const bool made = create && CreateDirectoryW(verbatim.c_str(), nullptr);
+  if (create && !made && GetLastError() != ERROR_ALREADY_EXISTS) {
     error = GetLastError() == ERROR_INVALID_NAME
                 ? shown + ": a name this system cannot create: " + SystemMessage(ERROR_INVALID_NAME)
                 : Reason(shown);
@@ -150,16 +155,35 @@ bool DestinationFolder::OpenChild(const std::string& name, bool create, Destinat
     error = Reason(shown);
     return false;
   }
-  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !IsWhereExpected(folder.get(), verbatim)) {
-    error = shown + ": exists and is not a folder (a link there is not followed)";
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !IsWhereExpected(folder.get(), verbatim)) {
+    error = shown + ": exists and is a link or junction (a link there is not followed)";
+    return false;
+  }
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    error = shown + ": exists and is not a folder";
     return false;
   }
   auto handle = std::make_shared<Handle>();
   handle->verbatim = verbatim;
   child.m_handle = std::move(handle);
   child.m_path = shown;
+  child.m_existed = !made;
   return true;
+}
+
+bool DestinationFolder::SyncFileSystem(std::string&) const { return true; }
+
+std::vector<std::string> DestinationFolder::Leftovers() const {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((m_handle->verbatim + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = Narrow(found.cFileName);
+    if (IsTemporaryName(name)) names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
 }
 
 bool DestinationFolder::FoldsCase() const {
@@ -214,6 +238,9 @@ void OutputFile::Discard() {
   }
   m_temporary.clear();
   m_inPlace = false;
+  m_keepHoles = false;
+  m_length = 0;
+  m_endsInHole = false;
 }
 
 bool OutputFile::Create(const DestinationFolder& folder, const std::string& name, std::string& error) {
@@ -253,8 +280,37 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
   return true;
 }
 
+// The file is marked sparse first: a file system that keeps holes (NTFS) then keeps the
+// skipped blocks as holes; one that does not fills them with zeros.
+void OutputFile::KeepHoles() {
+  if (m_inPlace) return;
+  DWORD returned = 0;
+  DeviceIoControl(AsHandle(m_handle), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+  m_keepHoles = true;
+}
+
 bool OutputFile::Write(const void* data, size_t count, std::string& error) {
   const char* bytes = static_cast<const char*>(data);
+  while (m_keepHoles && count > 0) {
+    const size_t zeros = ZeroBlocks(bytes, count);
+    LARGE_INTEGER distance;
+    distance.QuadPart = static_cast<LONGLONG>(zeros);
+    if (zeros > 0 && !SetFilePointerEx(AsHandle(m_handle), distance, nullptr, FILE_CURRENT)) {
+      error = Reason(Named());
+      return false;
+    }
+    const size_t written = DataBlocks(bytes + zeros, count - zeros);
+    m_endsInHole = zeros > 0 && written == 0;
+    m_length += zeros;
+    if (!WriteAll(bytes + zeros, written, error)) return false;
+    bytes += zeros + written;
+    count -= zeros + written;
+  }
+  return WriteAll(bytes, count, error);
+}
+
+bool OutputFile::WriteAll(const char* bytes, size_t count, std::string& error) {
+  m_length += count;
   while (count > 0) {
     const DWORD chunk = count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
     DWORD written = 0;
@@ -268,10 +324,21 @@ bool OutputFile::Write(const void* data, size_t count, std::string& error) {
   return true;
 }
 
-bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
+bool OutputFile::Close(std::optional<int64_t> modified, bool sync, std::string& error) {
   const std::string shown = Named();
+  // A file that ends in skipped zeros gets its length here (the skipped part reads as zeros).
+  if (m_endsInHole && !SetEndOfFile(AsHandle(m_handle))) {
+    error = Reason(shown);
+    return false;
+  }
   const FILETIME time = ToFileTime(modified.value_or(0));
   if (modified && !m_inPlace && !SetFileTime(AsHandle(m_handle), nullptr, nullptr, &time)) {
+    error = Reason(shown);
+    return false;
+  }
+  // On the disk before it takes the final name: after a crash the name holds the whole
+  // content or the earlier file. A console or pipe written in place has nothing to flush.
+  if (sync && !FlushFileBuffers(AsHandle(m_handle)) && !m_inPlace) {
     error = Reason(shown);
     return false;
   }
@@ -281,6 +348,10 @@ bool OutputFile::Commit(std::optional<int64_t> modified, std::string& error) {
     error = Reason(shown);
     return false;
   }
+  return true;
+}
+
+bool OutputFile::Rename(std::string& error) {
   if (m_inPlace) return true;
   const std::wstring& folder = m_folder.m_handle->verbatim;
   if (!MoveFileExW((folder + L"\\" + Wide(m_temporary)).c_str(), (folder + L"\\" + Wide(m_final)).c_str(),

@@ -108,6 +108,24 @@ DiskEntry Describe(const std::string& path) {
   return entry;
 }
 
+namespace {
+
+FileStamp StampOfFields(DWORD attributes, DWORD sizeHigh, DWORD sizeLow, const FILETIME& modified) {
+  FileStamp stamp;
+  stamp.size = static_cast<uint64_t>(sizeHigh) << 32 | sizeLow;
+  stamp.modified = static_cast<int64_t>(static_cast<uint64_t>(modified.dwHighDateTime) << 32 | modified.dwLowDateTime);
+  stamp.sparse = (attributes & FILE_ATTRIBUTE_SPARSE_FILE) != 0;
+  return stamp;
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(EntryPath(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return StampOfFields(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+}
+
 std::string SpecialKindName(const std::string& path) {
   return Describe(path).kind == Kind::Other ? "a device, FIFO or socket" : std::string();
 }
@@ -216,6 +234,12 @@ int64_t InputFile::Read(void* buffer, size_t count, std::string& error) {
   if (ReadFile(AsHandle(m_handle), buffer, static_cast<DWORD>(count), &read, nullptr)) return read;
   error = SystemMessage(GetLastError());
   return -1;
+}
+
+std::optional<FileStamp> InputFile::Stamp() const {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(AsHandle(m_handle), &info)) return std::nullopt;
+  return StampOfFields(info.dwFileAttributes, info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime);
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) {

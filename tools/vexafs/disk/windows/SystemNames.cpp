@@ -11,8 +11,6 @@ const char* const kDriveOrStreamMarks = ":";
 
 void AppendDiskName(std::string& out, const wchar16* pluginName) { vexa::conversions::AppendUtf8(out, pluginName); }
 
-const bool kPathResolvesDots = true;
-
 // The system's own comparison of file names: ordinal, upper-casing both.
 bool SameName(const std::string& typed, const std::string& name) {
   if (typed == name) return true;

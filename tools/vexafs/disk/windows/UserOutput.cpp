@@ -31,6 +31,15 @@ bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& e
   return true;
 }
 
+bool IsStandardOutput(intptr_t handle) {
+  // The same file is the same volume and file index; pipes and consoles have none to compare.
+  BY_HANDLE_FILE_INFORMATION output = {}, standard = {};
+  return GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle), &output) &&
+         GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &standard) &&
+         output.dwVolumeSerialNumber == standard.dwVolumeSerialNumber &&
+         output.nFileIndexHigh == standard.nFileIndexHigh && output.nFileIndexLow == standard.nFileIndexLow;
+}
+
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
   const size_t slash = path.find_last_of("\\/");
   // A drive's root keeps its separator (C:\ and \\?\C:\ stay whole).
