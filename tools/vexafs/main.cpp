@@ -157,7 +157,9 @@ int Run(int argc, char** argv) {
   tree->footer(ExitStatus("success", "failure"));
   cat->footer(ExitStatus("the whole file written", "failure"));
   extract->footer(ExitStatus("every entry copied", "an entry not copied or a failure") +
-                  " An interrupted extract leaves no partial file under its name.");
+                  " An interrupted extract leaves no partial file under its name. The host's entries carry"
+                  " no permissions or attributes: the copies get the default mode and no hidden, system or"
+                  " read-only attribute.");
 
   for (CLI::App* command : {info, ls, tree, cat, extract, validate, image})
     command->footer(command->get_footer() + "\n\n" + HelpExample(command->get_name()));

@@ -76,37 +76,37 @@ class Extractor {
   Extractor(CopyLanes& lanes, output::Progress& progress, const std::string& diskRoot)
       : m_lanes(lanes), m_progress(progress), m_diskRoot(diskRoot), m_cuts(diskRoot), m_preEpoch(diskRoot) {}
 
-  // Copies folder's children (depth 1 for the root's) into target, whose time becomes
-  // modified; false when interrupted.
-  bool CopyFolder(IVexaFileSystemEntry* folder, const os::DestinationFolder& target, std::optional<int64_t> modified,
-                  size_t depth = 1) {
-    const auto time = std::make_shared<FolderTime>(target, modified, m_failed);
-    CaseClashes clashes(target.FoldsCase());
-    const size_t parentLength = m_path.size();
-    if (target.existed()) NameLeftovers(target);
-    RefuseLostLinks(parentLength);
-    IVexaFileSystemEntry* child = nullptr;
-    if (folder->GetFirstChild(&child) != StatusOk) return true;
-    if (child == nullptr) {
-      if (depth > 1) m_cuts.Empty(depth - 1, m_path);
-      if (const std::optional<std::string> unlisted = UnlistedFolder(m_diskRoot, m_path)) Fail(*unlisted);
-    }
-    while (child != nullptr) {
+  // Copies the tree below root into target, whose time becomes modified; false when
+  // interrupted. The walk does not recurse: each folder on the current path is a frame that
+  // holds the child the plug-in handed out last, so the depth is bounded by memory alone.
+  bool CopyTree(IVexaFileSystemEntry* root, const os::DestinationFolder& target, std::optional<int64_t> modified) {
+    std::vector<Frame> frames;
+    Open(frames, root, target, modified);
+    while (!frames.empty()) {
+      const size_t depth = frames.size();
+      Frame& frame = frames.back();
+      // The plug-in replaces its handed-out child when asked for the next one, so a folder
+      // moves on only once everything below its last child is copied.
+      if (frame.copied && frame.folder->GetNextChild(&frame.child) != StatusOk) frame.folder->ReleaseChild(&frame.child);
+      frame.copied = false;
+      m_path.resize(frame.parentLength);
+      if (frame.child == nullptr) {
+        frames.pop_back();
+        continue;
+      }
       if (Interrupted()) {
-        folder->ReleaseChild(&child);
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it) it->folder->ReleaseChild(&it->child);
         return false;
       }
-      m_path.resize(parentLength);
-      if (parentLength > 0) m_path += '/';
+      frame.copied = true;
+      if (frame.parentLength > 0) m_path += '/';
       const size_t nameStart = m_path.size();
-      os::AppendDiskName(m_path, child->GetName());
-      if (!CopyChild(child, target, parentLength, nameStart, time, depth, clashes)) {
-        folder->ReleaseChild(&child);
-        return false;
-      }
-      if (folder->GetNextChild(&child) != StatusOk) folder->ReleaseChild(&child);
+      os::AppendDiskName(m_path, frame.child->GetName());
+      IVexaFileSystemEntry* child = frame.child;
+      os::DestinationFolder made;
+      if (CopyChild(child, frame.target, frame.parentLength, nameStart, frame.time, depth, frame.clashes, made))
+        Open(frames, child, made, Modified(child));  // (frame is not used past this)
     }
-    m_path.resize(parentLength);
     return true;
   }
 
@@ -158,30 +158,63 @@ class Extractor {
     });
   }
 
+  // One folder on the current path: the child of it being copied, into target.
+  struct Frame {
+    IVexaFileSystemEntry* folder;
+    IVexaFileSystemEntry* child;  // handed out by folder; null at its end
+    os::DestinationFolder target;
+    std::shared_ptr<FolderTime> time;
+    CaseClashes clashes;
+    size_t parentLength;  // of the folder's path in m_path
+    bool copied;          // child is done (or entered): the next is to be asked for
+  };
+
+  // Starts copying folder's children into target, whose time becomes modified: a frame when
+  // the plug-in lists any, else the folder's time set at once.
+  void Open(std::vector<Frame>& frames, IVexaFileSystemEntry* folder, const os::DestinationFolder& target,
+            std::optional<int64_t> modified) {
+    const size_t depth = frames.size() + 1;  // of folder's children: 1 for the root's
+    auto time = std::make_shared<FolderTime>(target, modified, m_failed);
+    if (target.existed()) NameLeftovers(target);
+    RefuseLostLinks(m_path.size());
+    IVexaFileSystemEntry* child = nullptr;
+    if (folder->GetFirstChild(&child) != StatusOk) return;
+    if (child == nullptr) {
+      if (depth > 1) m_cuts.Empty(depth - 1, m_path);
+      if (const std::optional<std::string> unlisted = UnlistedFolder(m_diskRoot, m_path)) Fail(*unlisted);
+      return;
+    }
+    frames.push_back(
+        Frame{folder, child, target, std::move(time), CaseClashes(target.FoldsCase()), m_path.size(), false});
+  }
+
   // Copies child (at m_path: its folder's path is the first parentLength bytes, its name
-  // starts at nameStart) into target; false when interrupted.
+  // starts at nameStart, depth 1 for the root's children) into target; true when it is a
+  // folder made (or found) as made, whose children are to be copied into it.
   bool CopyChild(IVexaFileSystemEntry* child, const os::DestinationFolder& target, size_t parentLength,
-                 size_t nameStart, const std::shared_ptr<FolderTime>& time, size_t depth, CaseClashes& clashes) {
-    if (RefuseUnsafe(child, parentLength, nameStart)) return true;
+                 size_t nameStart, const std::shared_ptr<FolderTime>& time, size_t depth, CaseClashes& clashes,
+                 os::DestinationFolder& made) {
+    if (RefuseUnsafe(child, parentLength, nameStart)) return false;
     const std::string name = m_path.substr(nameStart);
     if (const std::string* held = clashes.Take(name)) {
       NotCopied(output::Shown(m_path) + ": not extracted" + (child->IsFolder() != 0 ? ", nor anything below it" : "") +
            ": the destination already holds " + output::Shown(*held) +
            ", and this file system does not tell the two names apart");
-      return true;
+      return false;
     }
+    const std::string note = os::HardToOpenNote(name, os::Join(target.path(), name));
+    if (!note.empty()) PrintError("note: " + output::Shown(m_path) + ": " + note);
     if (child->IsFolder() == 0) {
       CopyFile(child, target, name, time);
-      return true;
+      return false;
     }
     std::string error;
-    os::DestinationFolder made;
     if (!target.OpenChild(name, true, made, error)) {
       NotCopied(error + "; not extracted, nor anything below it");
-      return true;
+      return false;
     }
     m_cuts.Folder(depth, m_path, true);
-    return CopyFolder(child, made, Modified(child), depth + 1);
+    return true;
   }
 
   // A name that would lead out of its folder is refused with everything below it.
@@ -205,10 +238,16 @@ class Extractor {
     FSStatus status = StatusOk;
     source.handle = host::OpenThroughPlugin(entry, status);
     if (!source.handle) {
-      // The plug-in's status says little; the disk can tell what the entry is.
+      // The plug-in's status says little; the disk can tell what the entry is, or why it
+      // will not open (a file another program holds without sharing).
       const std::string special = os::SpecialKindName(source.diskPath);
-      NotCopied(output::Shown(m_path) + ": " +
-                (special.empty() ? "cannot open through the plug-in: " + host::DescribeStatus(status) : special + ": not copied"));
+      if (!special.empty()) {
+        NotCopied(output::Shown(m_path) + ": " + special + ": not copied");
+        return;
+      }
+      const std::string problem = os::OpenProblem(source.diskPath);
+      NotCopied(output::Shown(m_path) + ": cannot open through the plug-in: " +
+                (problem.empty() ? host::DescribeStatus(status) : problem) + ": not copied");
       return;
     }
     m_lanes.Copy(std::move(source), target, name, m_path, modified, folder);
@@ -260,7 +299,7 @@ int RunExtract(const CommonOptions& options, const std::string& folder, const st
   output::Progress progress("extracted", os::StandardStreamIsTerminal(2));
   CopyLanes lanes(progress, kContentLanes);
   Extractor extractor(lanes, progress, os::AbsolutePath(folder));
-  const bool walked = extractor.CopyFolder(session.root(), target, extractor.Modified(session.root()));
+  const bool walked = extractor.CopyTree(session.root(), target, extractor.Modified(session.root()));
   const bool written = lanes.Finish();
   if (!walked || Interrupted()) {
     PrintError(lanes.removedPartial() ? "interrupted; the partial files were removed" : "interrupted");

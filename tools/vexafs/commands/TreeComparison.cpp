@@ -11,8 +11,12 @@ namespace vexafs::commands {
 
 // Per folder on the current path: the plug-in's listing, and what has been compared of it.
 struct TreeComparison::Level {
+  IVexaFileSystemEntry* folder = nullptr;
   host::FolderListing listing;
   std::vector<bool> done;  // by position in listing
+  size_t next = 0;         // the next child to look at for a subfolder
+  size_t pathLength = 0;   // of the folder's path in m_path
+  size_t diskLength = 0;   // of its disk path in m_diskPath
 };
 
 namespace {
@@ -117,40 +121,77 @@ void TreeComparison::Compare(IVexaFileSystemEntry* root, const std::string& disk
   }
   CompareTime(modified, disk);
   m_cycles.Enter(diskPath, m_path, disk.identity);
-  CompareFolder(root, diskPath, 0);
+  m_diskPath = diskPath;
+  CompareTree(root);
   m_cycles.Leave();
   if (m_lanes) m_lanes->Finish();
 }
 
-void TreeComparison::CompareFolder(IVexaFileSystemEntry* folder, const std::string& diskPath, size_t depth) {
+void TreeComparison::CompareTree(IVexaFileSystemEntry* root) {
+  OpenLevel(root, 0);
+  size_t depth = 0;
+  for (;;) {
+    Level& level = *m_levels[depth];
+    if (EnterNextSubfolder(level, depth)) {
+      ++depth;
+      continue;
+    }
+    FinishFolder(level);
+    if (depth == 0) return;
+    m_cycles.Leave();
+    --depth;
+  }
+}
+
+void TreeComparison::OpenLevel(IVexaFileSystemEntry* folder, size_t depth) {
   if (m_levels.size() <= depth) m_levels.push_back(std::make_unique<Level>());
   Level& level = *m_levels[depth];
+  level.folder = folder;
+  level.next = 0;
+  level.pathLength = m_path.size();
+  level.diskLength = m_diskPath.size();
   host::FolderListing& listing = level.listing;
   listing.Read(folder, host::InfoFields::SizeAndModified, true);
   level.done.assign(listing.size(), false);
-  const size_t parentLength = m_path.size();
   for (size_t i = 1; i < listing.size(); ++i) {
     if (listing.Name(i) != listing.Name(i - 1)) continue;
-    EnterChild(parentLength, listing.Name(i));
+    EnterChild(level.pathLength, listing.Name(i));
     Report("listed more than once by the plug-in");
     level.done[i] = true;
   }
-  for (size_t i = 0; i < listing.size(); ++i) {
+  m_path.resize(level.pathLength);
+}
+
+bool TreeComparison::EnterNextSubfolder(Level& level, size_t depth) {
+  const host::FolderListing& listing = level.listing;
+  while (level.next < listing.size()) {
+    const size_t i = level.next++;
     if (level.done[i] || !listing.IsFolder(i)) continue;
     level.done[i] = true;
-    EnterChild(parentLength, listing.Name(i));
-    const std::string childDisk = os::Join(diskPath, std::string(listing.Name(i)));
-    const os::DiskEntry disk = os::Describe(childDisk);
-    if (CompareEntry(listing, i, disk)) CompareSubfolder(listing, i, childDisk, disk.identity, depth);
+    EnterChild(level.pathLength, listing.Name(i));
+    m_diskPath.resize(level.diskLength);
+    m_diskPath = os::Join(m_diskPath, std::string(listing.Name(i)));
+    const os::DiskEntry disk = os::Describe(m_diskPath);
+    if (CompareEntry(listing, i, disk) && EnterSubfolder(listing, i, disk.identity)) {
+      OpenLevel(listing.Entry(i), depth + 1);
+      return true;
+    }
   }
-  m_path.resize(parentLength);
-  if (listing.filesCloned())
-    CompareClonedFiles(level, diskPath);
+  m_path.resize(level.pathLength);
+  m_diskPath.resize(level.diskLength);
+  return false;
+}
+
+void TreeComparison::FinishFolder(Level& level) {
+  m_path.resize(level.pathLength);
+  m_diskPath.resize(level.diskLength);
+  if (level.listing.filesCloned())
+    CompareClonedFiles(level, m_diskPath);
   else
-    CompareListedFiles(folder, level, diskPath);
-  m_path.resize(parentLength);
-  ReportDiskOnly(listing, diskPath);
-  m_path.resize(parentLength);
+    CompareListedFiles(level.folder, level, m_diskPath);
+  m_path.resize(level.pathLength);
+  ReportDiskOnly(level.listing, m_diskPath);
+  m_path.resize(level.pathLength);
 }
 
 void TreeComparison::CompareClonedFiles(Level& level, const std::string& diskPath) {
@@ -192,22 +233,20 @@ void TreeComparison::CompareListedFiles(IVexaFileSystemEntry* folder, Level& lev
   }
 }
 
-void TreeComparison::CompareSubfolder(const host::FolderListing& listing, size_t i, const std::string& diskPath,
-                                      const std::optional<os::FolderIdentity>& identity, size_t depth) {
-  IVexaFileSystemEntry* folder = listing.Entry(i);
-  m_cycles.Enter(diskPath, m_path, identity);
-  if (const std::optional<std::string> ancestor = m_cycles.SameAsAncestor()) {
-    m_cycles.Leave();
-    NoteCut(m_path, *ancestor);
-    IVexaFileSystemEntry* child = nullptr;
-    if (folder->GetFirstChild(&child) == StatusOk && child != nullptr) {
-      folder->ReleaseChild(&child);
-      Report("a folder that is its own ancestor is listed with children");
-    }
-    return;
-  }
-  CompareFolder(folder, diskPath, depth + 1);
+bool TreeComparison::EnterSubfolder(const host::FolderListing& listing, size_t i,
+                                    const std::optional<os::FolderIdentity>& identity) {
+  m_cycles.Enter(m_diskPath, m_path, identity);
+  const std::optional<std::string> ancestor = m_cycles.SameAsAncestor();
+  if (!ancestor) return true;
   m_cycles.Leave();
+  NoteCut(m_path, *ancestor);
+  IVexaFileSystemEntry* folder = listing.Entry(i);
+  IVexaFileSystemEntry* child = nullptr;
+  if (folder->GetFirstChild(&child) == StatusOk && child != nullptr) {
+    folder->ReleaseChild(&child);
+    Report("a folder that is its own ancestor is listed with children");
+  }
+  return false;
 }
 
 bool TreeComparison::CompareEntry(const host::FolderListing& listing, size_t i, const os::DiskEntry& disk) {

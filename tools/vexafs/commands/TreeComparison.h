@@ -81,16 +81,26 @@ class TreeComparison {
     host::ChunkBuffer disk;
   };
 
-  void CompareFolder(IVexaFileSystemEntry* folder, const std::string& diskPath, size_t depth);
+  // Compares the tree below root (at m_diskPath) without recursion: the folders on the current
+  // path are the levels, each entered as its parent meets it and finished once it holds no
+  // subfolder left, so the depth is bounded by memory, not by the stack.
+  void CompareTree(IVexaFileSystemEntry* root);
+  // Reads folder's listing into the level of depth and reports the names it lists twice.
+  void OpenLevel(IVexaFileSystemEntry* folder, size_t depth);
+  // Compares the next subfolders of level with the disk until one is to be compared below
+  // (then its level, depth + 1, is open and true returned); false when none is left.
+  bool EnterNextSubfolder(Level& level, size_t depth);
+  // The files of level's folder, then the names only the disk has.
+  void FinishFolder(Level& level);
   void CompareClonedFiles(Level& level, const std::string& diskPath);
   void CompareListedFiles(IVexaFileSystemEntry* folder, Level& level, const std::string& diskPath);
   // Kind and time of child i against the disk; false when it cannot be compared further.
   bool CompareEntry(const host::FolderListing& listing, size_t i, const os::DiskEntry& disk);
-  // Child i, a folder that agrees with the disk: compared below unless it is cut.
+  // Child i, a folder that agrees with the disk (at m_diskPath): true, and entered in
+  // m_cycles, when it is to be compared below; false when it is cut.
   // Every folder is checked, not only those the plug-in shows empty, so that a plug-in that
   // follows a loop is caught; natively the identity comes with the folder's description.
-  void CompareSubfolder(const host::FolderListing& listing, size_t i, const std::string& diskPath,
-                        const std::optional<os::FolderIdentity>& identity, size_t depth);
+  bool EnterSubfolder(const host::FolderListing& listing, size_t i, const std::optional<os::FolderIdentity>& identity);
   void CompareFile(IVexaFileSystemEntry* entry, const host::FolderListing& listing, size_t i, const std::string& diskPath);
   void CompareSpecial(const host::FolderListing& listing, size_t i, const os::DiskEntry& disk);
   void CompareTime(const host::EntryTime& time, const os::DiskEntry& disk);
@@ -117,6 +127,7 @@ class TreeComparison {
   std::vector<Buffers> m_buffers;  // [lane], and the walking thread's last
   std::vector<std::unique_ptr<Level>> m_levels;  // [depth]
   std::string m_path;  // of the entry being compared, relative to the root
+  std::string m_diskPath;  // of the folder being compared (or its subfolder), on disk
   std::vector<Reported> m_reported;
   FolderCycles m_cycles;
   uint64_t m_stampsBefore1970 = 0;

@@ -57,6 +57,10 @@ std::optional<FileStamp> StampOf(const std::string& path);
 // character device"; in the Windows build, which cannot tell them apart, "a device, FIFO or
 // socket"); empty for a file, a folder or a path that cannot be read.
 std::string SpecialKindName(const std::string& path);
+// Why the disk will not open the file at path for reading, in the user's words without the
+// path ("Permission denied", "the file is being used by another program (...)"); empty when
+// it opens. Nothing is waited on: a FIFO that took the file's place is not blocked on.
+std::string OpenProblem(const std::string& path);
 
 // Calls visit with the name of each entry of a folder ("." and ".." left out), in no
 // particular order; false with error when the folder cannot be listed. A link that leads to

@@ -29,6 +29,12 @@ bool SameName(const std::string& typed, const std::string& name);
 // UTF-16 unit upper-cased, as Windows' file systems compare names.
 std::string CaseKey(const std::string& name);
 
+// What the user can do with an entry the tool made at path under name, a name it writes
+// whole but most programs of this system cannot open; empty when they can. In the Windows
+// build: device names (CON, AUX, NUL.txt, COM1...) and names ending in a dot or a space,
+// which are reached only by the long form (\\?\...); natively every name opens.
+std::string HardToOpenNote(const std::string& name, const std::string& path);
+
 // A path of the disk (the tool's strings) as the plug-in is handed it.
 vexa::conversions::WideText PluginPath(const std::string& diskPath);
 

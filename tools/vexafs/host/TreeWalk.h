@@ -27,16 +27,25 @@ class TreeWalk {
 
   // Calls visit for every entry below root (not for root itself), and empty, when given, with
   // the path and depth of each folder that the plug-in lists without children (the root: "",
-  // 0), right after visit of that folder.
+  // 0), right after visit of that folder. The walk does not recurse: its depth is bounded by
+  // memory alone, not by the stack.
   void Walk(IVexaFileSystemEntry* root, const std::function<void(const WalkStep&)>& visit,
             const std::function<void(std::string_view path, size_t depth)>& empty = nullptr);
 
  private:
-  void WalkFolder(IVexaFileSystemEntry* folder, size_t depth, const std::function<void(const WalkStep&)>& visit);
+  // One folder on the current path: its children and where the walk stands in them.
+  struct Level {
+    FolderListing listing;
+    size_t next = 0;          // the next child to visit
+    size_t pathLength = 0;    // of the folder's own path in m_path
+  };
+
+  // Lists folder, at depth (1 for the root's children), into the level of that depth.
+  void Enter(IVexaFileSystemEntry* folder, size_t depth,
+             const std::function<void(std::string_view, size_t)>& empty);
 
   InfoFields m_fields;
-  std::function<void(std::string_view, size_t)> m_empty;
-  std::vector<std::unique_ptr<FolderListing>> m_levels;  // [depth - 1]
+  std::vector<std::unique_ptr<Level>> m_levels;  // [depth - 1], kept for the next folder there
   std::string m_path;
 };
 

@@ -37,7 +37,28 @@ bool ImageTree::AddRoot(IVexaFileSystemEntry* root) {
   IsoDir* top = iso_image_get_root(m_image);
   Stamp(reinterpret_cast<IsoNode*>(top), info);
   m_walked.entries.push_back(WalkedEntry{0, std::string(), true, false});
-  if (!AddChildren(root, std::string(), top, 1, 0)) return false;
+  // Without recursion: each level holds the children of one folder on the current path, and
+  // the next subfolder of the deepest level is entered, so the depth is bounded by memory
+  // alone, not by the stack.
+  std::vector<Level> levels(1);
+  if (!AddChildren(root, std::string(), top, 1, 0, levels.back().children)) return false;
+  while (!levels.empty()) {
+    const size_t depth = levels.size();  // of the deepest level's children: 1 for the root's
+    Level& level = levels.back();
+    while (level.next < level.children.size() && level.children[level.next].dir == nullptr) ++level.next;
+    if (level.next == level.children.size()) {
+      levels.pop_back();
+      continue;
+    }
+    Child& child = level.children[level.next++];
+    m_cuts.Folder(depth, child.info.path, true);
+    const host::OwnedEntry folder = std::move(child.folder);
+    const std::string path = child.info.path;
+    IsoDir* const dir = child.dir;
+    const uint32_t entry = child.entry;
+    levels.emplace_back();  // (child and level are not used past this)
+    if (!AddChildren(folder.get(), path, dir, depth + 1, entry, levels.back().children)) return false;
+  }
   MarkSharedContent();
   return true;
 }
@@ -98,9 +119,8 @@ void ImageTree::MarkSharedContent() {
 }
 
 bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& path, IsoDir* dir, size_t depth,
-                            uint32_t entry) {
+                            uint32_t entry, std::vector<Child>& children) {
   const uint32_t number = m_finder.AddFolder(host::OwnedEntry(folder->Clone()));
-  std::vector<Child> children;
   if (!ReadChildren(folder, path, children)) return false;
   // A folder the plug-in shows empty may be one of its ancestors: noted, and its links are
   // those already noted there.
@@ -128,12 +148,6 @@ bool ImageTree::AddChildren(IVexaFileSystemEntry* folder, const std::string& pat
     if (child.imageName != child.info.name) m_walked.held.emplace(child.entry, child.imageName);
     if (hasData) m_walked.dataOrder.push_back(child.entry);
     if (child.disk) m_diskFiles.emplace_back(*child.disk, child.entry);
-  }
-  for (Child& child : children) {
-    if (child.dir == nullptr) continue;
-    m_cuts.Folder(depth, child.info.path, true);
-    if (!AddChildren(child.folder.get(), child.info.path, child.dir, depth + 1, child.entry)) return false;
-    child.folder.reset();
   }
   return true;
 }

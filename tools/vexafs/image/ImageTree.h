@@ -52,10 +52,18 @@ class ImageTree {
     std::string imageName;  // the name given to the image (CutCharacters.h)
   };
 
+  // The children of one folder on the walk's current path, and the next to look at for a
+  // subfolder to enter.
+  struct Level {
+    std::vector<Child> children;
+    size_t next = 0;
+  };
+
   // Each returns false when interrupted.
-  // entry: the folder's number in the walked tree.
+  // Reads folder's children into children (in their listing's order) and adds them to dir;
+  // entry: the folder's number in the walked tree, depth 1 for the root's children.
   bool AddChildren(IVexaFileSystemEntry* folder, const std::string& path, IsoDir* dir, size_t depth,
-                   uint32_t entry);
+                   uint32_t entry, std::vector<Child>& children);
   bool ReadChildren(IVexaFileSystemEntry* folder, const std::string& path, std::vector<Child>& children);
   void AddEntry(Child& child, IsoDir* dir, uint32_t folder, int weight);
   // The names given to the image: the listing's, those that end inside a character mapped,

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace vexafs::os {
 
@@ -42,16 +43,24 @@ std::string Below(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-// Makes the folder at path with every missing folder above it, as `mkdir -p` does.
+// Makes the folder at path with every missing folder above it, as `mkdir -p` does: up from
+// path to the first folder that exists, then down again, without recursion (a path may hold
+// thousands of missing folders).
 bool MakeFolders(const std::string& path) {
-  const auto make = [&path] {
-    const NearPath near(path);
+  const auto make = [&path](size_t length) {
+    const NearPath near(path.substr(0, length));
     return near.Opened() && (mkdirat(near.at(), near.rest(), 0755) == 0 || errno == EEXIST);
   };
-  if (make()) return true;
-  const size_t slash = path.find_last_of('/');
-  if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
-  return MakeFolders(path.substr(0, slash)) && make();
+  std::vector<size_t> missing;  // lengths of the folders to make, deepest first
+  for (size_t length = path.size(); !make(length);) {
+    const size_t slash = length > 1 ? path.find_last_of('/', length - 1) : std::string::npos;
+    if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
+    missing.push_back(length);
+    length = slash;
+  }
+  for (auto length = missing.rbegin(); length != missing.rend(); ++length)
+    if (!make(*length)) return false;
+  return true;
 }
 
 }  // namespace

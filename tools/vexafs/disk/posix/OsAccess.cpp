@@ -169,6 +169,14 @@ bool InputFile::Open(const std::string& path, std::string& error) {
   return true;
 }
 
+std::string OpenProblem(const std::string& path) {
+  const NearPath near(path);
+  const int fd = near.Opened() ? openat(near.at(), near.rest(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  return std::string();
+}
+
 int64_t InputFile::Read(void* buffer, size_t count, std::string& error) {
   for (;;) {
     const ssize_t n = read(static_cast<int>(m_handle), buffer, count);

@@ -13,6 +13,8 @@ namespace conversions = vexa::conversions;
 
 const char* const kDriveOrStreamMarks = "";
 
+std::string HardToOpenNote(const std::string&, const std::string&) { return std::string(); }
+
 void AppendDiskName(std::string& out, const wchar16* pluginName) {
   if (pluginName == nullptr) return;
   size_t length = 0;

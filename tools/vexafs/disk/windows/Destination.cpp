@@ -6,6 +6,7 @@
 #include "tools/vexafs/disk/Holes.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/disk/Temporaries.h"
@@ -95,13 +96,23 @@ std::string Below(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }
 
-// Makes the folder at path with every missing folder above it, as `xcopy /I` does.
+// Makes the folder at path with every missing folder above it, as `xcopy /I` does: up from
+// path to the first folder that exists, then down again, without recursion (a long path may
+// hold thousands of missing folders).
 bool MakeFolders(const std::wstring& path) {
-  if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
-  const size_t slash = path.find_last_of(L"\\/");
-  if (GetLastError() != ERROR_PATH_NOT_FOUND || slash == std::wstring::npos || slash == 0) return false;
-  if (!MakeFolders(path.substr(0, slash))) return false;
-  return CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+  const auto make = [&path](size_t length) {
+    return CreateDirectoryW(path.substr(0, length).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+  };
+  std::vector<size_t> missing;  // lengths of the folders to make, deepest first
+  for (size_t length = path.size(); !make(length);) {
+    const size_t slash = length > 1 ? path.find_last_of(L"\\/", length - 1) : std::wstring::npos;
+    if (GetLastError() != ERROR_PATH_NOT_FOUND || slash == std::wstring::npos || slash == 0) return false;
+    missing.push_back(length);
+    length = slash;
+  }
+  for (auto length = missing.rbegin(); length != missing.rend(); ++length)
+    if (!make(*length)) return false;
+  return true;
 }
 
 }  // namespace

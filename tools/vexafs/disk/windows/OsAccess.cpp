@@ -3,7 +3,6 @@
 #include "tools/vexafs/disk/windows/SystemCalls.h"
 
 #include <windows.h>
-#include <shellapi.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -217,16 +216,38 @@ InputFile::~InputFile() {
   if (m_handle != -1) CloseHandle(AsHandle(m_handle));
 }
 
+namespace {
+
+HANDLE OpenForReading(const std::string& path) {
+  return CreateFileW(EntryPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// The reason an open failed with code: the system's message, after what it means to the user
+// where the system's own words do not say (a file another program holds without sharing).
+std::string OpenFailure(DWORD code) {
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+    return "the file is being used by another program (" + SystemMessage(code) + ")";
+  return SystemMessage(code);
+}
+
+}  // namespace
+
 bool InputFile::Open(const std::string& path, std::string& error) {
-  HANDLE file = CreateFileW(EntryPath(path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE file = OpenForReading(path);
   if (file == INVALID_HANDLE_VALUE) {
-    error = Reason(path);
+    error = path + ": " + OpenFailure(GetLastError());
     return false;
   }
   m_handle = reinterpret_cast<intptr_t>(file);
   return true;
+}
+
+std::string OpenProblem(const std::string& path) {
+  HANDLE file = OpenForReading(path);
+  if (file == INVALID_HANDLE_VALUE) return OpenFailure(GetLastError());
+  CloseHandle(file);
+  return std::string();
 }
 
 int64_t InputFile::Read(void* buffer, size_t count, std::string& error) {
@@ -251,13 +272,41 @@ std::optional<FileStamp> InputFile::Stamp() const {
                        standard.EndOfFile.LowPart, modified);
 }
 
-std::vector<std::string> Arguments(int argc, char** argv) {
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+}  // namespace
+
+// The command line split as cmd users write it. The C runtime's rules take a backslash before
+// a quote as an escaped quote, so "C:\My Folder\" would become C:\My Folder" and swallow the
+// next argument; no argument of this tool can hold a quote (no Windows path can), so every
+// quote only groups, and every backslash is itself.
+std::vector<std::string> Arguments(int, char**) {
+  const wchar_t* line = GetCommandLineW();
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(Narrow(wide[i]));
-  LocalFree(wide);
+  // The program's name: up to the closing quote, or to the first blank.
+  std::wstring argument;
+  if (*line == L'"') {
+    for (++line; *line != 0 && *line != L'"'; ++line) argument += *line;
+    if (*line == L'"') ++line;
+  } else {
+    for (; *line != 0 && !IsBlank(*line); ++line) argument += *line;
+  }
+  arguments.push_back(Narrow(argument.c_str()));
+  for (;;) {
+    while (IsBlank(*line)) ++line;
+    if (*line == 0) break;
+    argument.clear();
+    bool quoted = false;
+    for (; *line != 0 && (quoted || !IsBlank(*line)); ++line) {
+      if (*line == L'"')
+        quoted = !quoted;
+      else
+        argument += *line;
+    }
+    arguments.push_back(Narrow(argument.c_str()));
+  }
   return arguments;
 }
 
