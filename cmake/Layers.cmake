@@ -7,6 +7,8 @@ function(vexa_check_layer target folder)
   file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h
        ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
   string(REPLACE "/" "_" name "${folder}")
+  # The stamp's folder is made here: not every generator makes the folders of its outputs.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/layer-checks)
   set(stamp ${CMAKE_BINARY_DIR}/layer-checks/${name}.checked)
   set(allowed ${folder} ${LAYER_ALLOWED})
   string(REPLACE ";" "|" allowed_arg "${allowed}")

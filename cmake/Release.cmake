@@ -5,9 +5,9 @@
 
 # Reproducible: no source or build path in the objects (the debug information keeps paths
 # relative to the source tree), no link time stamp in the PE header.
-add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+target_compile_options(vexa_options INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=>")
 if(VEXA_WINDOWS)
-  add_link_options(-Wl,--no-insert-timestamp)
+  target_link_options(vexa_options INTERFACE -Wl,--no-insert-timestamp)
   enable_language(RC)
 endif()
 

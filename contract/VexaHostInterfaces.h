@@ -1,7 +1,8 @@
 #pragma once
-// The host-facing interfaces, records and codes. This header is the whole contract a host
-// needs: it holds no implementation. Slot order = declaration order (see HostAbi.h for the
-// ABI rules); never reorder, insert or remove an operation.
+// The host-facing interfaces, records and codes, with the seven exports (VexaPluginExports.h,
+// which C hosts include alone). This header is the whole contract a host needs: it holds no
+// implementation. Slot order = declaration order (see HostAbi.h for the ABI rules); never
+// reorder, insert or remove an operation.
 //
 // Threads: distinct objects (drivers, volumes, entries, file handles) may be used on different
 // threads at the same time, and every call then gives exactly what it gives on one thread; one
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include "platform/WideChar.h"
 #include "contract/HostAbi.h"
+#include "contract/VexaPluginExports.h"
 
 // The host's 32-bit status code. 0 is success.
 typedef int32_t FSStatus;
@@ -49,7 +51,8 @@ class IVexaFileSystemVolume;
 class IVexaFileSystemEntry;
 class IVexaFileSystemFileHandle;
 
-// Every extension interface begins with these two slots.
+// Every extension interface begins with these two slots. An extension belongs to the object
+// that lists it and lives as long as that object; the host never destroys one.
 class IVexaFileSystemMediumExtension {
  public:
   virtual VexaFSExtensionsType GetExtensionType() = 0;
@@ -69,7 +72,8 @@ class IVexaFileSystemExtension {
   VEXA_INTERFACE_DESTRUCTOR(IVexaFileSystemExtension)
 };
 
-// The folder-configuration extension of a hard-disk medium driver.
+// The folder-configuration extension of a hard-disk medium driver: the driver itself, seen
+// through this base. SetFolder copies the path; the host keeps its own string.
 class IVexaFSMediumExtConfigureHDFolder : public IVexaFileSystemMediumExtension {
  public:
   VexaFSExtensionsType GetExtensionType() override { return ExtensionTypeConfigureHDFolder; }
@@ -78,6 +82,8 @@ class IVexaFSMediumExtConfigureHDFolder : public IVexaFileSystemMediumExtension 
   virtual FSStatus SetFolder(const wchar16* path) = 0;
 };
 
+// A driver belongs to the host that created it (VexaFileSystemDriver_Create), which destroys
+// it; it owns its one volume, which a new SetFolder replaces.
 class IVexaMediumDriver {
  public:
   virtual int32_t GetVolumeCount() = 0;
@@ -88,6 +94,8 @@ class IVexaMediumDriver {
   VEXA_INTERFACE_DESTRUCTOR(IVexaMediumDriver)
 };
 
+// A volume belongs to its driver and lives until the driver is destroyed or mounts another
+// folder; it owns its root entry. The volume name lives as long as the volume.
 class IVexaFileSystemVolume {
  public:
   virtual int32_t GetVolumeType() = 0;
@@ -99,6 +107,10 @@ class IVexaFileSystemVolume {
   VEXA_INTERFACE_DESTRUCTOR(IVexaFileSystemVolume)
 };
 
+// The root entry belongs to its volume. A child handed out by GetFirstChild or GetNextChild
+// belongs to its folder entry until the next GetNextChild, ReleaseChild, the end of the
+// listing or the folder entry's end. A Clone belongs to the host, which destroys it. A name
+// lives as long as its entry.
 class IVexaFileSystemEntry {
  public:
   virtual IVexaFileSystemEntry* Clone() = 0;
@@ -119,6 +131,8 @@ class IVexaFileSystemEntry {
   VEXA_INTERFACE_DESTRUCTOR(IVexaFileSystemEntry)
 };
 
+// A file handle belongs to the host that opened it (OpenFile), which destroys it; it holds its
+// own system handle and stays usable after its entry, volume and driver are gone.
 class IVexaFileSystemFileHandle {
  public:
   // Reads the low 32 bits of count bytes; the number read, or -1.
@@ -128,10 +142,3 @@ class IVexaFileSystemFileHandle {
   virtual FSStatus GetLastErrorCode() = 0;
   VEXA_INTERFACE_DESTRUCTOR(IVexaFileSystemFileHandle)
 };
-
-// The seven exports, as plain C functions.
-#if defined(_WIN32)
-#define VEXA_EXPORT extern "C" __declspec(dllexport)
-#else
-#define VEXA_EXPORT extern "C" __attribute__((visibility("default")))
-#endif

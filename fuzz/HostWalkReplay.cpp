@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "contract/VexaPluginExports.h"
 #include "fuzz/HostWalk.h"
 
 namespace {
@@ -83,7 +84,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   const HMODULE plugin = LoadLibraryW(argv[1]);
   const auto create = plugin == nullptr ? nullptr
-                                        : reinterpret_cast<IVexaMediumDriver* (*)()>(
+                                        : reinterpret_cast<VexaCreateDriverFunction*>(
                                               reinterpret_cast<void*>(GetProcAddress(plugin, "VexaFileSystemDriver_Create")));
   if (create == nullptr) {
     std::fprintf(stderr, "host_walk_replay: cannot load the plug-in (error %lu)\n", GetLastError());

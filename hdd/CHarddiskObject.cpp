@@ -31,8 +31,9 @@ CHarddiskObject::CHarddiskObject(const CPortableFileInfo& record, uint64_t liste
       m_name(record.m_name),
       m_driveLetter{DriveLetterOf(record.m_name), 0},
       m_record(Kept(record)),
-      m_ancestors(parent.m_lineage) {
-  // The parent's lineage begins with the parent itself only where its identity is known.
+      m_ancestors(parent.m_lineage),
+      m_refusals(parent.m_refusals) {
+  // The parent's lineage begins with the parent itself where the parent could be told.
   FolderIdentity listed;
   if (m_ancestors != nullptr && m_ancestors != parent.m_ancestors &&
       IdentityFromListing(m_ancestors->identity, record.m_attributes, listedId, listed))
@@ -63,6 +64,7 @@ CHarddiskObject::CHarddiskObject(const CHarddiskObject& source)
       m_ancestors(source.m_ancestors),
       m_lineage(source.m_lineage),
       m_listedIdentity(source.m_listedIdentity),
+      m_refusals(source.m_refusals),
       m_lineageKnown(source.m_lineageKnown),
       m_leadsBack(source.m_leadsBack) {}
 
@@ -81,17 +83,27 @@ const CBasicString& CHarddiskObject::FullPath() {
   return *m_fullPath;
 }
 
-bool CHarddiskObject::LeadsBackToAncestor(HANDLE folder) {
+bool CHarddiskObject::LeadsBackToAncestor(HANDLE listed) {
   if (!m_lineageKnown) {
     m_lineageKnown = true;
-    FolderIdentity identity = m_listedIdentity.value_or(FolderIdentity{});
-    if (!m_listedIdentity && !ReadFolderIdentity(folder, identity)) {
-      m_lineage = m_ancestors;  // nothing to compare with: its children still know the rest
-    } else if (LineageHolds(m_ancestors, identity)) {
-      m_leadsBack = true;
-    } else {
-      m_lineage = std::make_shared<const FolderLineage>(FolderLineage{identity, m_ancestors});
+    FolderLineage self{m_listedIdentity.value_or(FolderIdentity{}), CBasicString(), m_ancestors};
+    if (!m_listedIdentity) {
+      // Asked of the handle it is listed through, or of one that only names it.
+      const HANDLE folder = listed != INVALID_HANDLE_VALUE ? listed : OpenFolderToName(FullPath().GetString());
+      if (folder != INVALID_HANDLE_VALUE) {
+        if (!ReadFolderIdentity(folder, self.identity) || !self.identity.Known()) {
+          self.identity = FolderIdentity{};
+          ReadFinalPath(folder, self.finalPath);
+        }
+        if (folder != listed) CloseHandle(folder);
+      }
     }
+    if (LineageHolds(m_ancestors, self))
+      m_leadsBack = true;
+    else if (self.identity.Known() || self.finalPath.GetCharCount() > 0)
+      m_lineage = std::make_shared<const FolderLineage>(std::move(self));
+    else
+      m_lineage = m_ancestors;  // nothing to compare with: its children still know the rest
   }
   return m_leadsBack;
 }

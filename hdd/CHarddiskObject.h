@@ -17,6 +17,7 @@
 
 class CDirEntry;
 class CPortableTime;
+struct ListingRefusals;
 
 class CHarddiskObject
     : public CExtensionCollector<IVexaFileSystemEntry, IVexaFileSystemExtension,
@@ -81,11 +82,15 @@ class CHarddiskObject
   FSStatus GetTime(int64_t Record::*stamp, FSDateTime* time);
   // Removes the element and destroys its child and listing.
   void ReleaseElement(ChildListings::Element element);
-  // True when this folder is one of the folders on its way from the root (a link or junction
-  // back to an ancestor, or to the root): it then lists as empty, or the tree would never end.
-  // Its identity is the one its parent's listing gave, or else is read through folder, the
-  // handle its first listing is read through; it is passed on to the children.
-  bool LeadsBackToAncestor(HANDLE folder);
+  // No child handed out although status 0: the thread's last error tells why (CHarddiskObjectChildren.cpp).
+  static FSStatus NoChild(DWORD reason);
+  // True when this folder is proven to be one of the folders on its way from the root (a link
+  // or junction back to an ancestor, or to the root): it then lists as empty, or the tree
+  // would never end. Its identity is the one its parent's listing gave, or else is read
+  // through listed, the handle its first listing is read through (INVALID_HANDLE_VALUE: one
+  // that names it); where the file system knows no identities, its final path is compared.
+  // What it is found to be is passed on to the children.
+  bool LeadsBackToAncestor(HANDLE listed);
 
   uint32_t m_lastRefreshTick;
   std::optional<CBasicString> m_ownParentPath;  // none for a child, which borrows its parent's
@@ -98,6 +103,9 @@ class CHarddiskObject
   FolderLineagePtr m_ancestors;  // the folders above this entry, up to the root
   FolderLineagePtr m_lineage;    // this folder and its ancestors: its children's ancestors
   std::optional<FolderIdentity> m_listedIdentity;  // as the parent's listing gave it
+  // What the volume's file system refuses to its listings (FolderReader.h): shared with every
+  // entry listed below this one and every clone; made by the first listing of a tree.
+  std::shared_ptr<ListingRefusals> m_refusals;
   bool m_lineageKnown = false;
   bool m_leadsBack = false;
 };

@@ -3,12 +3,19 @@
 // the host moves on (GetNextChild), gives it back (ReleaseChild) or the entry is destroyed.
 // Pointers from the host are only ever looked up, never dereferenced, before they are known
 // to be ours.
+//
+// Where no child comes (status 0, a null child) the thread's last error says why, for a host
+// that wants to tell an empty folder from one that could not be read: ERROR_NO_MORE_FILES
+// when the folder was read to its end, ERROR_CANT_RESOLVE_FILENAME for a folder that leads
+// back to an ancestor, and otherwise the system's error that stopped the listing (the folder
+// could not be opened or read further: gone, denied, too many open files, no memory).
 
 #include "hdd/CHarddiskObject.h"
 
 #include <memory>
 #include "portable/file/CDirEntry.h"
 #include "portable/file/CWindowsDirEntry.h"
+#include "portable/file/FolderReader.h"
 
 void CHarddiskObject::ReleaseElement(ChildListings::Element element) {
   m_children.Remove(element.child);
@@ -16,21 +23,27 @@ void CHarddiskObject::ReleaseElement(ChildListings::Element element) {
   delete element.listing;
 }
 
+FSStatus CHarddiskObject::NoChild(DWORD reason) {
+  SetLastError(reason != ERROR_SUCCESS ? reason : ERROR_NO_MORE_FILES);
+  return StatusOk;
+}
+
 FSStatus CHarddiskObject::GetFirstChild(IVexaFileSystemEntry** child) {
   if (child == nullptr) return StatusInvalidArgument;
   *child = nullptr;
   if (IsFolder() == 0) return StatusNotFolder;
-  // One open of the folder tells which folder it is and is then listed through: a folder that
-  // cannot be opened is one that cannot be listed, and shows as empty.
+  // One open of the folder tells which folder it is and is then listed through. A file system
+  // that will not open a folder to be listed (some redirectors) has it listed by its
+  // directory search instead, which also gives the reason of a folder that cannot be listed.
   const HANDLE folder = OpenFolderToList(FullPath().GetString());
-  if (folder == INVALID_HANDLE_VALUE) return StatusOk;
   if (LeadsBackToAncestor(folder)) {
-    CloseHandle(folder);
-    return StatusOk;
+    if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+    return NoChild(ERROR_CANT_RESOLVE_FILENAME);
   }
+  if (m_refusals == nullptr) m_refusals = std::make_shared<ListingRefusals>();
   std::unique_ptr<CDirEntry> listing(
-      new CWindowsDirEntry(folder, FullPath().GetString(), DIRENTRY_SHORT_NAME_FALLBACK));
-  if (listing->IsValid() == 0) return StatusOk;
+      new CWindowsDirEntry(folder, FullPath().GetString(), DIRENTRY_SHORT_NAME_FALLBACK, m_refusals.get()));
+  if (listing->IsValid() == 0) return NoChild(listing->GetFailure());
   std::unique_ptr<CHarddiskObject> first(
       new CHarddiskObject(listing->GetInfo(), listing->GetListedFileId(), *this));
   m_children.Add(first.get(), listing.get());
@@ -46,9 +59,10 @@ FSStatus CHarddiskObject::GetNextChild(IVexaFileSystemEntry** child) {
   const ChildListings::Element current = *element;
   current.listing->Next();
   if (current.listing->IsValid() == 0) {
+    const DWORD failure = current.listing->GetFailure();
     ReleaseElement(current);
     *child = nullptr;
-    return StatusOk;
+    return NoChild(failure);
   }
   std::unique_ptr<CHarddiskObject> next(
       new CHarddiskObject(current.listing->GetInfo(), current.listing->GetListedFileId(), *this));

@@ -4,6 +4,12 @@
 // Every count, index and capacity of the system's text is in these code units.
 // W16("text") writes a literal of this type.
 
+// (Also read by C hosts, through the plug-in's exports header.)
+#if !defined(__cplusplus)
+#include <stddef.h>
+#include <uchar.h>
+#endif
+
 #if defined(_WIN32)
 typedef wchar_t wchar16;
 #define W16(text) L##text
@@ -12,4 +18,8 @@ typedef char16_t wchar16;
 #define W16(text) u##text
 #endif
 
+#if defined(__cplusplus)
 static_assert(sizeof(wchar16) == 2, "the system's text type is 16 bits wide");
+#else
+_Static_assert(sizeof(wchar16) == 2, "the system's text type is 16 bits wide");
+#endif

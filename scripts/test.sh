@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# Everything the command makes goes under build/: the work tree is left as it was found.
+tree_before=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
 jobs=$(nproc)
 started=$SECONDS
 stage_started=$SECONDS
@@ -23,13 +25,23 @@ stage() {
 
 # The test builds compile each target's sources in batches (unity builds) with line tables
 # only: enough for every stack trace the tests and sanitizers print, at a fraction of the
-# build's time.
-build() {  # build <dir> [cmake args...]
+# build's time. They use Ninja, except one that names no generator ("default-generator" as
+# its first argument), so that a plain `cmake -S . -B b && cmake --build b` stays working.
+build() {  # build <dir> [default-generator] [cmake args...]
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+  local generator=(-G Ninja)
+  if [ "${1-}" = default-generator ]; then
+    shift
+    generator=()
+    # A folder configured earlier with Ninja would keep it: it is configured afresh.
+    if grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt" 2>/dev/null; then
+      rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
+  fi
+  cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
     "$@" >/dev/null
-  ninja -C "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs"
 }
 
 stage "install"
@@ -37,16 +49,15 @@ bash scripts/install-deps.sh
 
 stage "native build"
 build build/native
-stage "windows build"
-build build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+stage "windows build (CMake's default generator)"
+build build/windows default-generator -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
 
 stage "native tests"
 ctest --test-dir build/native --output-on-failure -j "$jobs"
 stage "windows tests (Wine)"
-WINEPREFIX="$root/build/windows/wineprefix" cmake/wine-run.sh cmd /c exit 0 >/dev/null 2>&1 || true
-# Wine's server can be slow to answer on a loaded machine; a run that fails is run once more,
-# and both outcomes stay in the log.
-ctest --test-dir build/windows --output-on-failure -j "$jobs" --repeat until-pass:2
+# The prefix is made before any test starts, so that no test's time limit pays for it.
+WINEPREFIX="$root/build/windows/wineprefix" cmake/wine-run.sh cmd /c exit 0 >/dev/null 2>&1
+ctest --test-dir build/windows --output-on-failure -j "$jobs"
 
 stage "sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer; with the fuzz targets)"
 CC=clang CXX=clang++ build build/asan -DVEXA_SANITIZE=ON -DVEXA_FUZZ=ON
@@ -69,4 +80,9 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" 
 # watcher does): not needed here, and it would cost a second per run of the tool.
 TSAN_OPTIONS=atexit_sleep_ms=0 "${fixed[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 stage ""
+if [ "$(git status --porcelain --untracked-files=all 2>/dev/null || true)" != "$tree_before" ]; then
+  echo "the test command changed the work tree:" >&2
+  diff <(printf '%s\n' "$tree_before") <(git status --porcelain --untracked-files=all) >&2 || true
+  exit 1
+fi
 printf '== all tests passed in %d s\n' $((SECONDS - started))

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/FileSystemProfile.h"
 #include "platform/posix/StoredAttributes.h"
 
 namespace vexa::posix {
@@ -58,6 +59,7 @@ void FillFindData(const struct statx& own, const struct statx* target, std::stri
                                                                 : FILETIME{0, 0};
   data.ftLastAccessTime = ToFileTime(effective.stx_atime);
   data.ftLastWriteTime = ToFileTime(effective.stx_mtime);
+  KeepStamps(data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime);
   data.dwReserved0 = 0;
   data.dwReserved1 = 0;
 }

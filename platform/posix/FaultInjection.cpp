@@ -15,6 +15,7 @@ struct Faults {
   std::atomic<bool> armed{false};
   std::mutex lock;
   unsigned countdown[kPoints] = {};
+  unsigned repeats[kPoints] = {};  // failures still to come once the countdown ends
   DWORD error[kPoints] = {};
   std::atomic<unsigned> calls[kPoints] = {};
 };
@@ -23,9 +24,10 @@ Faults g_faults;
 
 }  // namespace
 
-void InjectFault(FaultPoint point, unsigned nth, DWORD error) {
+void InjectFault(FaultPoint point, unsigned nth, DWORD error, unsigned times) {
   std::lock_guard<std::mutex> guard(g_faults.lock);
   g_faults.countdown[static_cast<int>(point)] = nth;
+  g_faults.repeats[static_cast<int>(point)] = nth != 0 && times > 1 ? times - 1 : 0;
   g_faults.error[static_cast<int>(point)] = error;
   bool any = false;
   for (unsigned left : g_faults.countdown) any = any || left != 0;
@@ -50,6 +52,11 @@ bool FailsByInjection(FaultPoint point) {
   std::lock_guard<std::mutex> guard(g_faults.lock);
   unsigned& left = g_faults.countdown[static_cast<int>(point)];
   if (left == 0 || --left != 0) return false;
+  unsigned& repeats = g_faults.repeats[static_cast<int>(point)];
+  if (repeats > 0) {
+    --repeats;
+    left = 1;  // the next call of the kind fails too
+  }
   SetLastError(g_faults.error[static_cast<int>(point)]);
   return true;
 }

@@ -8,9 +8,10 @@ namespace vexa::posix {
 
 enum class FaultPoint { Open, Read, Seek, DirectoryStep, Close };
 
-// The nth call of that kind from now on (1: the next one) fails with error; each point holds
-// one armed fault at a time. nth 0 disarms the point.
-void InjectFault(FaultPoint point, unsigned nth, DWORD error);
+// The nth call of that kind from now on (1: the next one) fails with error, and so do the
+// times - 1 calls of that kind after it (a failure that persists); each point holds one armed
+// fault at a time. nth 0 disarms the point.
+void InjectFault(FaultPoint point, unsigned nth, DWORD error, unsigned times = 1);
 void ClearFaults();
 
 // How many calls of that kind reached the hook since the last ResetCallCounts: a test counts

@@ -8,6 +8,7 @@
 #include "platform/posix/EntryInfo.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
+#include "platform/posix/FileSystemProfile.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/StoredAttributes.h"
 #include "platform/posix/Win32Files.h"
@@ -57,13 +58,15 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION
   information->ftCreationTime = data.ftCreationTime;
   information->ftLastAccessTime = data.ftLastAccessTime;
   information->ftLastWriteTime = data.ftLastWriteTime;
+  const FileSystemProfile& profile = CurrentFileSystemProfile();
   information->dwVolumeSerialNumber =
-      VolumeSerialFor(makedev(own.stx_dev_major, own.stx_dev_minor));
+      profile.volumeSerialKnown ? VolumeSerialFor(makedev(own.stx_dev_major, own.stx_dev_minor)) : 0;
   information->nFileSizeHigh = data.nFileSizeHigh;
   information->nFileSizeLow = data.nFileSizeLow;
   information->nNumberOfLinks = own.stx_nlink;
-  information->nFileIndexHigh = static_cast<DWORD>(own.stx_ino >> 32);
-  information->nFileIndexLow = static_cast<DWORD>(own.stx_ino);
+  const uint64_t index = profile.fileIdsKnown ? own.stx_ino : 0;
+  information->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+  information->nFileIndexLow = static_cast<DWORD>(index);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }

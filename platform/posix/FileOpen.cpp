@@ -9,6 +9,7 @@
 #include "platform/posix/EntryInfo.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
+#include "platform/posix/FileSystemProfile.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PathAnchors.h"
 #include "platform/posix/PosixPath.h"
@@ -56,6 +57,12 @@ HANDLE Fail(DWORD error) {
   return INVALID_HANDLE_VALUE;
 }
 
+// A redirector of the profile that will not open a folder to be listed through its handle.
+bool RefusesListOpen(DWORD desiredAccess) {
+  return !CurrentFileSystemProfile().listOpenServed &&
+         (desiredAccess & (FILE_LIST_DIRECTORY | GENERIC_READ | GENERIC_ALL)) != 0;
+}
+
 // An unbuffered handle of a file (folders are never read through one).
 void SetUpNoBuffering(FileObject& file) {
   if (S_ISDIR(file.type)) return;
@@ -85,7 +92,7 @@ bool DescribeOpened(FileObject& file) {
 // Nothing when the path as written does not open (a name that differs in case, a missing
 // entry, any error): the full look-up then decides, as for every other open.
 std::optional<HANDLE> OpenExistingAsWritten(LPCWSTR fileName, const ShareRequest& request,
-                                            DWORD flagsAndAttributes) {
+                                            DWORD desiredAccess, DWORD flagsAndAttributes) {
   std::string path;
   if (ResolvePathAsWritten(fileName, path) != ERROR_SUCCESS) return std::nullopt;
   const int fd = OpenDescriptor(path, request, 0);
@@ -93,7 +100,7 @@ std::optional<HANDLE> OpenExistingAsWritten(LPCWSTR fileName, const ShareRequest
   auto file = std::make_shared<FileObject>(fd, path);
   file->pathAnchor = KeepPathAnchor(path);
   if (!DescribeOpened(*file)) return std::nullopt;
-  if (S_ISDIR(file->type) && (flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0)
+  if (S_ISDIR(file->type) && ((flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0 || RefusesListOpen(desiredAccess)))
     return Fail(ERROR_ACCESS_DENIED);
   file->canRead = request.read;
   if (const DWORD error = ClaimShareAccess(fd, request); error != ERROR_SUCCESS) return Fail(error);
@@ -121,7 +128,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
       ShareRequestFor(desiredAccess | (deleteOnClose ? DELETE : 0u), shareMode);
   if (creationDisposition == OPEN_EXISTING && !request.write && !deleteOnClose &&
       !HasTrailingSeparator(fileName)) {
-    if (const auto opened = OpenExistingAsWritten(fileName, request, flagsAndAttributes))
+    if (const auto opened = OpenExistingAsWritten(fileName, request, desiredAccess, flagsAndAttributes))
       return *opened;
   }
 
@@ -145,7 +152,8 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
     if (creationDisposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS);
     if (S_ISDIR(existing.st_mode)) {
       const bool opens = creationDisposition == OPEN_EXISTING || creationDisposition == OPEN_ALWAYS;
-      if ((flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0 || !opens) return Fail(ERROR_ACCESS_DENIED);
+      if ((flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0 || !opens || RefusesListOpen(desiredAccess))
+        return Fail(ERROR_ACCESS_DENIED);
       extraFlags |= O_DIRECTORY;
     } else if (IsReadOnlyMode(existing.st_mode) && (request.write || deleteOnClose ||
                                                     creationDisposition == CREATE_ALWAYS ||

@@ -10,6 +10,7 @@
 #include "platform/posix/EntryInfo.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
+#include "platform/posix/FileSystemProfile.h"
 #include "platform/posix/FolderEntries.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/StoredAttributes.h"
@@ -118,6 +119,8 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS 
       !S_ISDIR(object->type))
     return Fail(ERROR_INVALID_PARAMETER);
   if (!object->canRead) return Fail(ERROR_ACCESS_DENIED);  // opened without listing access
+  const FileSystemProfile& profile = CurrentFileSystemProfile();
+  if (!profile.idBothClassServed) return Fail(ERROR_INVALID_PARAMETER);
   if (FailsByInjection(FaultPoint::DirectoryStep)) return FALSE;
   if (object->reading == nullptr) {
     object->reading =
@@ -143,7 +146,7 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS 
       break;
     }
     auto* record = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(out + used);
-    WriteRecord(data, index, *record);
+    WriteRecord(data, profile.fileIdsKnown ? index : 0, *record);
     if (previous != nullptr)
       previous->NextEntryOffset =
           static_cast<DWORD>(reinterpret_cast<unsigned char*>(record) - reinterpret_cast<unsigned char*>(previous));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversions/CaseFolding.h"
+#include "platform/posix/FileSystemProfile.h"
 #include "platform/posix/EntryInfo.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PathAnchors.h"
@@ -176,7 +177,7 @@ DWORD ResolvePath(const WCHAR* path, std::string& posixPath, struct statx* follo
     if (!candidate.Append(names[k])) return FolderError();
     std::string found;
     if (!Exists(candidate.Path())) {
-      if (FindIgnoringCase(resolved.Path(), components[k], found)) {
+      if (!CurrentFileSystemProfile().caseSensitive && FindIgnoringCase(resolved.Path(), components[k], found)) {
         candidate = resolved;
         if (!candidate.Append(found)) return FolderError();
       } else if (!last) {

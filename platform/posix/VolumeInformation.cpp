@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 #include "platform/posix/FileSystemNames.h"
+#include "platform/posix/FileSystemProfile.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/VolumeFolders.h"
@@ -81,13 +82,15 @@ BOOL WINAPI GetVolumeInformationW(LPCWSTR rootPathName, LPWSTR volumeNameBuffer,
     return Fail(vexa::posix::ErrnoToWin32(errno));
 
   const int64_t type = static_cast<int64_t>(volume.f_type);
+  const vexa::posix::FileSystemProfile& profile = vexa::posix::CurrentFileSystemProfile();
+  const char16_t* fileSystem = profile.fileSystemName != nullptr ? profile.fileSystemName
+                                                                 : vexa::posix::FileSystemNameFor(type, volume.f_blocks);
   // POSIX volumes carry no label the layer could read.
-  if (!CopyName(u"", volumeNameBuffer, volumeNameSize) ||
-      !CopyName(vexa::posix::FileSystemNameFor(type, volume.f_blocks), fileSystemNameBuffer, fileSystemNameSize))
+  if (!CopyName(u"", volumeNameBuffer, volumeNameSize) || !CopyName(fileSystem, fileSystemNameBuffer, fileSystemNameSize))
     return Fail(ERROR_BAD_LENGTH);
   if (volumeSerialNumber != nullptr) {
     const uint64_t device = static_cast<uint64_t>(root.st_dev);
-    *volumeSerialNumber = static_cast<DWORD>(device ^ (device >> 32));
+    *volumeSerialNumber = profile.volumeSerialKnown ? static_cast<DWORD>(device ^ (device >> 32)) : 0;
   }
   if (maximumComponentLength != nullptr) *maximumComponentLength = static_cast<DWORD>(volume.f_namelen);
   if (fileSystemFlags != nullptr) {

@@ -19,6 +19,7 @@ DWORD WINAPI GetFileType(HANDLE file);
 BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
 BOOL WINAPI GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS informationClass,
                                          LPVOID information, DWORD bufferSize);
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR filePath, DWORD filePathSize, DWORD flags);
 
 BOOL WINAPI DeleteFileW(LPCWSTR fileName);
 DWORD WINAPI GetFileAttributesW(LPCWSTR fileName);

@@ -165,6 +165,11 @@ struct FILE_ID_BOTH_DIR_INFO {
   WCHAR FileName[1];
 };
 
+// What GetFinalPathNameByHandleW writes: the normalized or the opened name, with a drive letter.
+#define FILE_NAME_NORMALIZED 0x0u
+#define FILE_NAME_OPENED 0x8u
+#define VOLUME_NAME_DOS 0x0u
+
 // Access rights, sharing, dispositions, flags and attributes.
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
@@ -248,6 +253,7 @@ struct FILE_ID_BOTH_DIR_INFO {
 #define ERROR_CALL_NOT_IMPLEMENTED 120L
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_INVALID_NAME 123L
+#define ERROR_INVALID_LEVEL 124L
 #define ERROR_NEGATIVE_SEEK 131L
 #define ERROR_DIR_NOT_EMPTY 145L
 #define ERROR_BUSY 170L

@@ -34,6 +34,10 @@ class CDirEntry {
   // The file identifier the listing reported with the current entry (the one the system's
   // file index query gives for it), or 0 where the listing reports none.
   virtual uint64_t GetListedFileId() { return 0; }
+  // Once the listing has no current entry: 0 when the folder was read to its end (or the
+  // pattern matched nothing), else the system's error that stopped it before the end (the
+  // folder could not be opened or read further, for want of resources among others).
+  virtual uint32_t GetFailure() { return 0; }
   virtual CPortableFile* CreateEntryFile();
   // The entry file made so far for the current entry, or null.
   virtual CPortableFile* GetEntryFile();

@@ -1,6 +1,5 @@
 #include "portable/file/CWindowsDirEntry.h"
 
-#include <algorithm>
 #include <cstring>
 #include "portable/PathHelpers.h"
 #include "portable/SystemQueries.h"
@@ -73,10 +72,11 @@ CWindowsDirEntry::CWindowsDirEntry(const wchar16* folder, const wchar16* pattern
     FindNextMatch();
 }
 
-CWindowsDirEntry::CWindowsDirEntry(HANDLE folderHandle, const wchar16* folder, uint32_t options)
+CWindowsDirEntry::CWindowsDirEntry(HANDLE folderHandle, const wchar16* folder, uint32_t options,
+                                   ListingRefusals* refusals)
     : CDirEntry(folder, W16("*"), 0, 0, options),
       m_search(INVALID_HANDLE_VALUE),
-      m_folderHandle(folderHandle) {
+      m_reader(new FolderReader(folderHandle, m_folder, refusals)) {
   FindNextMatch();
 }
 
@@ -84,7 +84,6 @@ CWindowsDirEntry::CWindowsDirEntry() : m_search(INVALID_HANDLE_VALUE) {}
 
 CWindowsDirEntry::~CWindowsDirEntry() {
   if (m_search != INVALID_HANDLE_VALUE) FindClose(m_search);
-  if (m_folderHandle != INVALID_HANDLE_VALUE) CloseHandle(m_folderHandle);
 }
 
 const CPortableFileInfo& CWindowsDirEntry::GetInfo() { return m_record; }
@@ -118,14 +117,17 @@ int32_t CWindowsDirEntry::FetchNext(CBasicString& shortName, int32_t& creationMi
   WIN32_FIND_DATAW data;
   std::memset(&data, 0, sizeof data);
   int32_t found;
-  if (m_folderHandle != INVALID_HANDLE_VALUE) {
-    found = NextListedEntry(data) ? 1 : 0;
+  if (m_reader != nullptr) {
+    found = m_reader->Next(data, m_listedFileId) ? 1 : 0;
+    if (found == 0) m_failure = m_reader->Failure();
   } else if (m_search == INVALID_HANDLE_VALUE) {
     const CBasicString searchPath = ComposePath(1, 2, m_folder.GetString(), m_pattern.GetString());
     m_search = FindFirstFileW(searchPath.GetString(), &data);
     found = m_search != INVALID_HANDLE_VALUE ? 1 : 0;
   } else {
     found = FindNextFileW(m_search, &data) ? 1 : 0;
+    // The search's end is no failure; anything else stopped it before the end.
+    if (found == 0 && GetLastError() != ERROR_NO_MORE_FILES) m_failure = GetLastError();
   }
   if (found != 0) {
     // The names are fixed-size fields; never read past them.
@@ -148,40 +150,6 @@ int32_t CWindowsDirEntry::FetchNext(CBasicString& shortName, int32_t& creationMi
   }
   m_record.m_valid = found;
   return found;
-}
-
-bool CWindowsDirEntry::NextListedEntry(WIN32_FIND_DATAW& data) {
-  constexpr DWORD kListedBytes = 16 * 1024;  // held per running listing: a few hundred entries
-  if (m_nextListed == nullptr) {
-    if (m_listed == nullptr) m_listed.reset(new uint64_t[kListedBytes / sizeof(uint64_t)]);
-    if (!GetFileInformationByHandleEx(m_folderHandle, FileIdBothDirectoryInfo, m_listed.get(), kListedBytes))
-      return false;
-    m_nextListed = reinterpret_cast<const unsigned char*>(m_listed.get());
-  }
-  const auto* listed = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(m_nextListed);
-  m_nextListed = listed->NextEntryOffset != 0 ? m_nextListed + listed->NextEntryOffset : nullptr;
-  // The names are counted, not terminated; kept within the record's fixed-size fields.
-  const size_t nameLength = std::min<size_t>(listed->FileNameLength / sizeof(WCHAR), MAX_PATH - 1);
-  std::memcpy(data.cFileName, listed->FileName, nameLength * sizeof(WCHAR));
-  data.cFileName[nameLength] = 0;
-  const size_t shortLength = std::min<size_t>(static_cast<unsigned char>(listed->ShortNameLength) / sizeof(WCHAR),
-                                              sizeof listed->ShortName / sizeof(WCHAR));
-  std::memcpy(data.cAlternateFileName, listed->ShortName, shortLength * sizeof(WCHAR));
-  data.cAlternateFileName[shortLength] = 0;
-  data.dwFileAttributes = listed->FileAttributes;
-  const auto fileTime = [](const LARGE_INTEGER& value) {
-    const auto ticks = static_cast<uint64_t>(value.QuadPart);
-    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-  };
-  data.ftCreationTime = fileTime(listed->CreationTime);
-  data.ftLastAccessTime = fileTime(listed->LastAccessTime);
-  data.ftLastWriteTime = fileTime(listed->LastWriteTime);
-  const auto size = static_cast<uint64_t>(listed->EndOfFile.QuadPart);
-  data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
-  data.nFileSizeLow = static_cast<DWORD>(size);
-  data.dwReserved0 = listed->EaSize;
-  m_listedFileId = static_cast<uint64_t>(listed->FileId.QuadPart);
-  return true;
 }
 
 void CWindowsDirEntry::ApplyShortName(const CBasicString& shortName) {

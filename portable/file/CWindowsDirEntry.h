@@ -5,6 +5,7 @@
 #include <memory>
 #include "platform/Win32.h"
 #include "portable/file/CDirEntry.h"
+#include "portable/file/FolderReader.h"
 
 class CWindowsDirEntry : public CDirEntry {
  public:
@@ -15,14 +16,19 @@ class CWindowsDirEntry : public CDirEntry {
   // Lists every entry of the folder open as folderHandle (opened with FILE_LIST_DIRECTORY; the
   // enumerator takes it over and closes it), whose path is folder, through the handle rather
   // than a search of the path: the open that tells which folder it is serves its listing too.
-  // Starts at once, as the constructor above with the pattern "*" and no masks.
-  CWindowsDirEntry(HANDLE folderHandle, const wchar16* folder, uint32_t options);
+  // Where the file system refuses that (folderHandle INVALID_HANDLE_VALUE: it would not open
+  // the folder to be listed; or it refuses the listing class), the folder is listed by its
+  // directory search, with the same entries in the same order (FolderReader.h).
+  // Starts at once, as the constructor above with the pattern "*" and no masks. refusals (may
+  // be null) are the volume's, shared by its listings.
+  CWindowsDirEntry(HANDLE folderHandle, const wchar16* folder, uint32_t options, ListingRefusals* refusals = nullptr);
   // An enumerator without a search and without entries.
   CWindowsDirEntry();
   ~CWindowsDirEntry() override;
 
   const CPortableFileInfo& GetInfo() override;
   uint64_t GetListedFileId() override { return m_listedFileId; }
+  uint32_t GetFailure() override { return m_failure; }
   CPortableFile* CreateEntryFile() override;
 
  protected:
@@ -31,9 +37,6 @@ class CWindowsDirEntry : public CDirEntry {
  private:
   // One search step into the record; returns nonzero when it found an entry.
   int32_t FetchNext(CBasicString& shortName, int32_t& creationMissing);
-  // The next entry of the listing through m_folder's handle, as a search step reports it;
-  // false at the end of the folder or when it cannot be read further.
-  bool NextListedEntry(WIN32_FIND_DATAW& data);
   void ApplyShortName(const CBasicString& shortName);
   void NormaliseCase(int32_t force);
   // True when the system cannot resolve the entry by this name (not found, invalid name);
@@ -41,9 +44,8 @@ class CWindowsDirEntry : public CDirEntry {
   bool IsInaccessible(const CBasicString& name) const;
 
   HANDLE m_search;
-  HANDLE m_folderHandle = INVALID_HANDLE_VALUE;  // the listed folder's, for a listing through it
-  std::unique_ptr<uint64_t[]> m_listed;          // its entries as the last read gave them
-  const unsigned char* m_nextListed = nullptr;   // the next of them, null when all are taken
+  std::unique_ptr<FolderReader> m_reader;  // for a listing of every entry of the folder
+  uint32_t m_failure = ERROR_SUCCESS;      // what stopped the listing before its end
   CPortableFileInfo m_record;
   uint64_t m_listedFileId = 0;  // the current entry's, from a listing through the handle
   CBasicString m_shortName;  // the current entry's short name, its buffer reused by every step

@@ -43,3 +43,12 @@ int CheckDateTime(const FSDateTime* actual, const FILETIME* stamp, const char* w
   }
   return same;
 }
+
+static StampView g_view = NULL;
+
+void SetStampView(StampView view) { g_view = view; }
+
+FILETIME ViewedStamp(StampKind kind, FILETIME stamp) {
+  if (g_view != NULL) g_view(kind, &stamp);
+  return stamp;
+}

@@ -11,4 +11,11 @@
 /* Checks actual against the stamp; prints both records and what on a mismatch. */
 int CheckDateTime(const FSDateTime* actual, const FILETIME* stamp, const char* what);
 
+/* The three stamps of an entry, and how the file system under test reports a stamp stored on
+   disk (set by a run that plays another file system; by default as stored). */
+typedef enum StampKind { kStampWritten, kStampAccessed, kStampCreated } StampKind;
+typedef void (*StampView)(StampKind kind, FILETIME* stamp);
+void SetStampView(StampView view);
+FILETIME ViewedStamp(StampKind kind, FILETIME stamp);
+
 #endif

@@ -26,17 +26,21 @@ int LoadPlugin(const char* path, PluginExports* exports) {
     return 0;
   }
   int ok = 1;
-  exports->GetVersion = (int32_t(*)(void))Resolve(module, "VEXA_PLUGIN_GetVersion", &ok);
+  exports->module = module;
+  exports->GetVersion = (VexaGetVersionFunction*)Resolve(module, "VEXA_PLUGIN_GetVersion", &ok);
   exports->GetInterfaceVersion =
-      (int32_t(*)(void))Resolve(module, "VEXA_PLUGIN_GetInterfaceVersion", &ok);
+      (VexaGetInterfaceVersionFunction*)Resolve(module, "VEXA_PLUGIN_GetInterfaceVersion", &ok);
   exports->SetInterfaceVersion =
-      (void (*)(int32_t))Resolve(module, "VEXA_PLUGIN_SetInterfaceVersion", &ok);
-  exports->GetPluginType =
-      (const wchar_t* (*)(void))Resolve(module, "VEXA_PLUGIN_GetPluginType", &ok);
-  exports->GetPluginName =
-      (const wchar_t* (*)(void))Resolve(module, "VEXA_PLUGIN_GetPluginName", &ok);
+      (VexaSetInterfaceVersionFunction*)Resolve(module, "VEXA_PLUGIN_SetInterfaceVersion", &ok);
+  exports->GetPluginType = (VexaGetTextFunction*)Resolve(module, "VEXA_PLUGIN_GetPluginType", &ok);
+  exports->GetPluginName = (VexaGetTextFunction*)Resolve(module, "VEXA_PLUGIN_GetPluginName", &ok);
   exports->SetVendorInformations =
-      (void (*)())Resolve(module, "VEXA_PLUGIN_SetVendorInformations", &ok);
-  exports->CreateDriver = (void* (*)(void))Resolve(module, "VexaFileSystemDriver_Create", &ok);
+      (VexaSetVendorInformationsFunction*)Resolve(module, "VEXA_PLUGIN_SetVendorInformations", &ok);
+  exports->CreateDriver = (VexaCreateDriverFunction*)Resolve(module, "VexaFileSystemDriver_Create", &ok);
   return ok;
+}
+
+void UnloadPlugin(PluginExports* exports) {
+  FreeLibrary((HMODULE)exports->module);
+  exports->module = NULL;
 }

@@ -206,3 +206,8 @@ void CheckTree(const PluginExports* exports) {
   if (CHECK(MakeTree(root))) CheckMountedTree(exports, root);
   RemoveTree(root);
 }
+
+void CheckTreeAt(const PluginExports* exports, const wchar_t* root) {
+  if (CHECK(MakeTreeAt(root))) CheckMountedTree(exports, root);
+  RemoveTree(root);
+}

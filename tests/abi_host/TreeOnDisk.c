@@ -36,9 +36,27 @@ static const NodeSpec kSpecs[] = {
     {L"zeta", 1, 0, STAMP(2008, 8, 8, 8, 8, 8), STAMP(2008, 3, 3, 3, 3, 3)},
     {L"zeta\\one.txt", 0, 1, STAMP(2007, 7, 7, 7, 7, 7), STAMP(2007, 1, 1, 1, 1, 1)},
 };
-enum { kNodeCount = sizeof kSpecs / sizeof kSpecs[0] };
+/* Names that differ from another file of their folder only in letter case: files of their
+   own on a case-sensitive folder, with sizes of their own. */
+static const NodeSpec kCaseTwinSpecs[] = {
+    {L"zeta\\ONE.TXT", 0, 3, STAMP(2006, 6, 6, 6, 6, 6), STAMP(2006, 12, 6, 6, 6, 6)},
+    {L"zeta\\One.txt", 0, 2, STAMP(2005, 5, 5, 5, 5, 6), STAMP(2005, 11, 5, 5, 5, 6)},
+    {L"SMALL.BIN", 0, 20, STAMP(2004, 4, 4, 4, 4, 4), STAMP(2004, 8, 4, 4, 4, 4)},
+};
+enum {
+  kPlainCount = sizeof kSpecs / sizeof kSpecs[0],
+  kTwinCount = sizeof kCaseTwinSpecs / sizeof kCaseTwinSpecs[0],
+  kNodeCapacity = kPlainCount + kTwinCount
+};
 
-static TreeNode g_nodes[kNodeCount];
+static TreeNode g_nodes[kNodeCapacity];
+static size_t g_nodeCount = 0;
+static int g_caseTwins = 0;
+
+void IncludeCaseTwins(void) {
+  g_caseTwins = 1;
+  g_nodeCount = 0;
+}
 
 static FILETIME ToFileTime(Stamp stamp) {
   SYSTEMTIME system = {stamp.year,   stamp.month,  0, stamp.day, stamp.hour,
@@ -49,16 +67,18 @@ static FILETIME ToFileTime(Stamp stamp) {
 }
 
 const TreeNode* TreeNodes(size_t* count) {
-  if (g_nodes[0].path == NULL) {
-    for (size_t i = 0; i < kNodeCount; ++i) {
-      g_nodes[i].path = kSpecs[i].path;
-      g_nodes[i].isFolder = kSpecs[i].isFolder;
-      g_nodes[i].size = kSpecs[i].size;
-      g_nodes[i].modified = ToFileTime(kSpecs[i].modified);
-      g_nodes[i].accessed = ToFileTime(kSpecs[i].accessed);
+  if (g_nodeCount == 0) {
+    for (size_t i = 0; i < kNodeCapacity; ++i) {
+      const NodeSpec* spec = i < kPlainCount ? &kSpecs[i] : &kCaseTwinSpecs[i - kPlainCount];
+      g_nodes[i].path = spec->path;
+      g_nodes[i].isFolder = spec->isFolder;
+      g_nodes[i].size = spec->size;
+      g_nodes[i].modified = ToFileTime(spec->modified);
+      g_nodes[i].accessed = ToFileTime(spec->accessed);
     }
+    g_nodeCount = g_caseTwins ? kNodeCapacity : kPlainCount;
   }
-  *count = kNodeCount;
+  *count = g_nodeCount;
   return g_nodes;
 }
 
@@ -114,23 +134,26 @@ int MakeTree(wchar_t* root) {
 }
 
 int MakeTreeIn(const wchar_t* parent, wchar_t* root) {
-  size_t count = 0;
-  const TreeNode* nodes = TreeNodes(&count);
   _snwprintf(root, kTreePathCapacity, L"%lsvexa-abi-tree-%lu", parent,
              (unsigned long)GetCurrentProcessId());
   root[kTreePathCapacity - 1] = 0;
   RemoveTree(root);
-  if (!CreateDirectoryW(root, NULL)) return 0;
+  return CreateDirectoryW(root, NULL) && MakeTreeAt(root);
+}
 
+int MakeTreeAt(const wchar_t* root) {
+  size_t count = 0;
+  const TreeNode* nodes = TreeNodes(&count);
   wchar_t path[kTreePathCapacity];
   for (size_t i = 0; i < count; ++i) {
     JoinTreePath(root, nodes[i].path, path);
     if (nodes[i].isFolder) {
-      if (!CreateDirectoryW(path, NULL)) return 0;
+      if (!CreateDirectoryW(path, NULL) && !(g_caseTwins && GetLastError() == ERROR_ALREADY_EXISTS)) return 0;
       continue;
     }
-    HANDLE file =
-        CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    /* An existing name wins over its other cases: the files made beforehand are filled. */
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, g_caseTwins ? CREATE_ALWAYS : CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) return 0;
     const int written = WriteContents(file, &nodes[i]);
     CloseHandle(file);

@@ -18,6 +18,12 @@ typedef struct TreeNode {
 
 enum { kTreePathCapacity = MAX_PATH };
 
+/* From now on the tree also holds files whose names differ from another file's of their
+   folder only in letter case (a case-sensitive folder's). Wine makes no such file (a name
+   reaches any file of the same name in another case), so each name of the tree that has a
+   twin must exist as a file already, made outside Wine; MakeTreeAt fills them. */
+void IncludeCaseTwins(void);
+
 /* The nodes, parents before their children. */
 const TreeNode* TreeNodes(size_t* count);
 
@@ -36,6 +42,9 @@ int MakeTree(wchar_t* root);
 
 /* The same in the folder parent (ending in a separator). */
 int MakeTreeIn(const wchar_t* parent, wchar_t* root);
+
+/* The tree made in the existing folder root. */
+int MakeTreeAt(const wchar_t* root);
 
 /* Removes everything MakeTree made. */
 void RemoveTree(const wchar_t* root);

@@ -28,17 +28,20 @@ void CheckEntryInformation(void* entry, const wchar_t* diskPath, const TreeNode*
     fprintf(stderr, "  size of %ls\n", diskPath);
 
   /* Modification and access as set on the tree's nodes; creation as the disk reports it
-     (not every file system can set it). */
+     (not every file system can set it); each as the file system under test shows it. */
   FSDateTime time;
   char what[3 * kTreePathCapacity];
   if (WideCharToMultiByte(CP_UTF8, 0, diskPath, -1, what, sizeof what, NULL, NULL) == 0)
     what[0] = 0;
+  const FILETIME written = ViewedStamp(kStampWritten, node != NULL ? node->modified : disk.ftLastWriteTime);
+  const FILETIME accessed = ViewedStamp(kStampAccessed, node != NULL ? node->accessed : disk.ftLastAccessTime);
+  const FILETIME created = ViewedStamp(kStampCreated, disk.ftCreationTime);
   CHECK_INT(Entry_GetModificationTime(entry, &time), 0);
-  CheckDateTime(&time, node != NULL ? &node->modified : &disk.ftLastWriteTime, what);
+  CheckDateTime(&time, &written, what);
   CHECK_INT(Entry_GetAccessTime(entry, &time), 0);
-  CheckDateTime(&time, node != NULL ? &node->accessed : &disk.ftLastAccessTime, what);
+  CheckDateTime(&time, &accessed, what);
   CHECK_INT(Entry_GetCreationTime(entry, &time), 0);
-  CheckDateTime(&time, &disk.ftCreationTime, what);
+  CheckDateTime(&time, &created, what);
   if (node != NULL) {
     CHECK_INT(isFolder, node->isFolder);
     if (!node->isFolder) CHECK_INT(size, node->size);

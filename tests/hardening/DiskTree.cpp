@@ -10,7 +10,7 @@ DiskTree ReadDiskTree(const std::filesystem::path& root) {
   DiskTree tree;
   tree.folders.push_back("");
   for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator(); ++it) {
-    const std::string path = std::filesystem::relative(it->path(), root).generic_u8string();
+    const std::string path = it->path().lexically_relative(root).generic_u8string();
     if (it->is_directory()) {
       tree.folders.push_back(path);
     } else {

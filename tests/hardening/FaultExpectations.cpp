@@ -70,9 +70,13 @@ std::string ExplainFaultedWalk(const FaultKind& kind, DWORD error, const WalkRec
   };
   switch (kind.point) {
     case FaultPoint::Open:
-      // The open of a folder that is then listed through it: without it the folder lists as
-      // empty, as when its listing fails at the first step, and nothing is retried.
+      // The open of a folder that is then listed through it, or of one that only names it:
+      // without the first the folder is listed by its directory search (after one open more
+      // where its identity must be asked of a handle that names it), without the second its
+      // identity is unknown; only where the search fails too does the folder list as empty.
       if (faulted.failures.empty()) {
+        if (faulted.events == clean.events)
+          return calls.faulted <= calls.clean + 1 ? std::string() : callsBeyondClean(1);
         if (calls.faulted > calls.clean) return callsBeyondClean(0);
         return IsAtMostOneListingCutShort(clean.events, faulted.events)
                    ? std::string()
@@ -90,7 +94,10 @@ std::string ExplainFaultedWalk(const FaultKind& kind, DWORD error, const WalkRec
       return callsBeyondClean(1);
     }
     case FaultPoint::DirectoryStep:
-      // Either an information refresh (10 once, then the cached record) or a listing step.
+      // Either an information refresh (10 once, then the cached record) or a listing step,
+      // which a new search takes up again once the listing has begun (the same walk, with
+      // the search's calls beyond the clean walk's).
+      if (faulted.failures.empty() && faulted.events == clean.events) return std::string();
       if (!faulted.failures.empty()) {
         const std::string failure = ExpectOneFailure(faulted, "refresh", StatusReadFailed);
         if (!failure.empty()) return failure;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include "platform/posix/FaultInjection.h"
+#include "platform/posix/FileSystemProfile.h"
 #include "platform/posix/TickHook.h"
 #include "tests/hardening/DiskTree.h"
 #include "tests/hardening/FaultExpectations.h"
@@ -77,8 +78,11 @@ TEST_F(FaultSweep, EverySingleFaultGivesItsStatusAndTheObjectsRecover) {
   const WalkRecord clean = WalkTree(m_mounted.root(), m_options);
   ASSERT_EQ(CompareWalkWithDisk(clean, m_disk), "");
   // Each folder, the root too, is opened once to learn which folder it is and to be listed;
-  // the host sees no failure when that open fails, only the folder as empty.
-  const unsigned folderOpens = static_cast<unsigned>(m_disk.folders.size());
+  // where the file system refuses that open, each but the root (known from the first walk)
+  // is opened once more to be named. The host sees no failure when such an open fails, only
+  // the folder listed by its search, or as empty.
+  const unsigned folders = static_cast<unsigned>(m_disk.folders.size());
+  const unsigned folderOpens = folders + (vexa::posix::CurrentFileSystemProfile().listOpenServed ? 0 : folders - 1);
   unsigned silentOpens = 0;
   std::vector<unsigned> calls;
   for (const FaultKind& kind : FaultKinds()) calls.push_back(vexa::posix::CountedCalls(kind.point));

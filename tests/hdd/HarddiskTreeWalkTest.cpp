@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 #include "hdd/CHDDFileSystemVolume.h"
+#if !defined(_WIN32)
+#include "platform/posix/FileSystemProfile.h"
+#endif
 #include "tests/support/HostView.h"
 #include "tests/support/TestSupport.h"
 
@@ -92,6 +95,12 @@ TEST_F(HarddiskTreeWalk, TheSecondWalkSeesTheSameTreeAndCurrentChanges) {
 TEST_F(HarddiskTreeWalk, AccessAndCreationTimesAreNearTheirMaking) {
   // A file of its own: setting a modification time may set the access time too.
   const int64_t now = NowSeconds();
+#if !defined(_WIN32)
+  // A file system that keeps access times by the day (FAT) shows the day's beginning.
+  const int64_t accessStep = vexa::posix::CurrentFileSystemProfile().stamps == vexa::posix::StampKeeping::FatLocal ? 86400 : 0;
+#else
+  const int64_t accessStep = 0;
+#endif
   m_dir.WriteFile(FromUtf8("fresh.txt"), "new");
   EntryPtr file = FindChild(Root(), "fresh.txt");
   ASSERT_TRUE(file);
@@ -102,7 +111,7 @@ TEST_F(HarddiskTreeWalk, AccessAndCreationTimesAreNearTheirMaking) {
     EXPECT_EQ(record->reserved, 0);
     EXPECT_EQ(record->standardUtcOffset, 0);
     EXPECT_EQ(record->daylightSaving, 0);
-    EXPECT_LE(std::abs(SecondsOfUtcRecord(*record) - now), 120);
+    EXPECT_LE(std::abs(SecondsOfUtcRecord(*record) - now), 120 + (record == &accessed ? accessStep : 0));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/posix/FaultInjection.h"
 #include "tests/platform/PlatformTestSupport.h"
@@ -67,6 +68,19 @@ TEST_F(FaultInjection, TheChosenCallFailsWithTheChosenError) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_READ_FAULT)) << c.what;
     EXPECT_TRUE(c.call()) << c.what;
   }
+}
+
+// A failure that persists: the nth call and the ones after it, as many as asked, then none.
+TEST_F(FaultInjection, APersistingFaultFailsThatManyCallsInARow) {
+  const WString path = m_temp.Join(W16("f"));
+  const auto opens = [&] {
+    ScopedHandle file(OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+    return file.Valid();
+  };
+  vexa::posix::InjectFault(FaultPoint::Open, 2, ERROR_NOT_ENOUGH_MEMORY, 3);
+  std::vector<bool> results;
+  for (int i = 0; i < 6; ++i) results.push_back(opens());
+  EXPECT_EQ(results, (std::vector<bool>{true, false, false, false, true, true}));
 }
 
 TEST_F(FaultInjection, ClearedFaultsNeverFire) {

@@ -22,10 +22,17 @@ TEST_F(PluginIdentity, InterfaceVersionStartsAtThreeAndStoresEveryValue) {
   }
 }
 
-TEST_F(PluginIdentity, InterfaceVersionIsNotKeptAcrossLoads) {
+// Natively each load starts afresh. The Windows library pins itself in the process on its
+// first load, so a host that unloads and loads it again finds it as it left it.
+TEST_F(PluginIdentity, InterfaceVersionAcrossLoads) {
   Plugin().SetInterfaceVersion(7);
   Reload();
+#if defined(_WIN32)
+  EXPECT_EQ(Plugin().GetInterfaceVersion(), 7);
+  Plugin().SetInterfaceVersion(3);  // as a fresh process has it, for the suites that follow
+#else
   EXPECT_EQ(Plugin().GetInterfaceVersion(), 3);
+#endif
 }
 
 TEST_F(PluginIdentity, TypeAndNameAreFixedStringsAtFixedAddresses) {
@@ -51,6 +58,7 @@ TEST_F(PluginIdentity, VendorInformationsTakeAnyArgumentsAndChangeNothing) {
   EXPECT_EQ(Plugin().GetInterfaceVersion(), 5);
   EXPECT_EQ(Plugin().GetPluginType(), type);
   EXPECT_EQ(WString(Plugin().GetPluginName()), FromUtf8("VexaFS Harddisk Importer"));
+  Plugin().SetInterfaceVersion(3);  // the pinned Windows library keeps it for the suites that follow
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ has_line() { grep -qF -- "$2" "$1" || { echo "    no '$2' in $(basename "$1"):";
 # Everything below a folder: path, type, size, mode and time, to show that nothing changed.
 snapshot() { (cd "$1" && find . -printf '%p %y %s %m %T@\n' | LC_ALL=C sort); }
 no_partial_files() { ! find "$1" -name '*.vexafs-*.part' | grep -q .; }
+# release_reader FIFO: a reader still waiting for a writer (the tool did not start or never
+# opened the FIFO) gets the end of the file instead of waiting for ever. Opening a FIFO for
+# reading and writing never blocks.
+release_reader() { exec 4<>"$1"; exec 4<&-; }
 
 SRC=$WORK/src
 mkdir -p "$SRC/sub"
@@ -70,6 +74,7 @@ case_outputs() {
     mkfifo "$WORK/fifo"
     cat "$WORK/fifo" >"$WORK/from-fifo" & local reader=$!
     tool validate --sha256 "$WORK/fifo" "$SRC"
+    release_reader "$WORK/fifo"
     wait $reader
     check "manifest to a FIFO: exit status $RC, expected 0" test "$RC" -eq 0
     check "the FIFO is still a FIFO" test -p "$WORK/fifo"
@@ -109,6 +114,19 @@ case_outputs() {
     check "write-protected manifest: no temporary file" no_partial_files "$WORK/theirs"
   fi
   finish "outputs the user names: devices and FIFOs written in place, links followed, protected files refused"
+  # A device as extract's DEST is refused in words that say why (cp -r: "cannot overwrite
+  # non-directory"); the Windows build said only "Invalid parameter (error 87)".
+  local dest dests=() reason="Not a directory"
+  if $UNDER_WINE; then dests=(NUL); reason="not a folder (a device)"; fi
+  [ -c "$WORK/null" ] || mknod "$WORK/null" c 1 3 2>/dev/null
+  [ -c "$WORK/null" ] && dests+=("$(sys_path "$WORK/null")")
+  for dest in "${dests[@]}"; do
+    tool extract "$(sys_path "$SRC")" "$dest"
+    check "extract into $dest: exit status $RC, expected 1" test "$RC" -eq 1
+    check "extract into $dest: why" has_line "$WORK/err" "$reason"
+  done
+  check "the device node is still a device" bash -c "[ ! -e '$WORK/null' ] || [ -c '$WORK/null' ]"
+  finish "a device as the extract's destination is refused, and named as one"
 }
 
 case_image_outputs() {  # (native: the Windows build writes no images)
@@ -118,6 +136,7 @@ case_image_outputs() {  # (native: the Windows build writes no images)
   mkfifo "$WORK/fifo"
   cat "$WORK/fifo" >"$WORK/from-fifo.iso" & local reader=$!
   tool image "$SRC" "$WORK/fifo"
+  release_reader "$WORK/fifo"
   wait $reader
   check "image to a FIFO: exit status $RC, expected 0" test "$RC" -eq 0
   check "the FIFO is still a FIFO" test -p "$WORK/fifo"
@@ -228,6 +247,34 @@ case_leftovers() {
   finish "leftovers under the temporary names in the destination are replaced, not followed"
 }
 
+# What a run ended by kill -9 leaves beside OUT (image) or M (validate --sha256): its hidden
+# temporary, named by the next run into the same output and kept, as extract names its own.
+# These were left without a word (a 1 GiB hidden image after a killed image run).
+case_output_leftovers() {
+  local rows=("validate --sha256 @ $(sys_path "$SRC")|manifest|out.sha256")
+  $UNDER_WINE || rows+=("image $SRC @|image|out.iso")
+  local row command noun name out
+  for row in "${rows[@]}"; do
+    IFS='|' read -r command noun name <<<"$row"
+    mkdir -p "$WORK/outs"
+    printf 'stale' >"$WORK/outs/.$name.vexafs-4242.part"
+    printf 'older' >"$WORK/outs/$name.vexafs-77.part"
+    printf 'theirs' >"$WORK/outs/.other.vexafs-5.part"
+    out=$(sys_path "$WORK/outs/$name")
+    # shellcheck disable=SC2086
+    tool ${command//@/$out}
+    check "$noun: exit status $RC, expected 0: $(head -3 "$WORK/err")" test "$RC" -eq 0
+    check "$noun: the hidden leftover is named" has_line "$WORK/err" \
+      "$(sys_path "$WORK/outs/.$name.vexafs-4242.part"): a partial $noun an earlier run left"
+    check "$noun: an earlier version's leftover is named" has_line "$WORK/err" "$name.vexafs-77.part: a partial $noun"
+    check "$noun: another output's temporary is not named" bash -c "! grep -q other.vexafs '$WORK/err'"
+    check "$noun: the leftovers are kept" test "$(cat "$WORK/outs/.$name.vexafs-4242.part")" = stale
+    check "$noun: written" test -s "$WORK/outs/$name"
+    rm -rf "$WORK/outs"
+  done
+  finish "an output's partial file left by an earlier run is named by the next, and kept"
+}
+
 case_write_errors() {
   reference_manifest
   local src
@@ -277,6 +324,11 @@ interrupt() {
   dd bs=1 count=1 status=none <&3 >/dev/null  # it has started (and watches for interrupts)
   sleep 1
   kill -"$signal" "$pid"
+  # Under Wine the signal becomes a console control event that its server hands to a thread
+  # of the program's a while later (seconds on a loaded machine): the pipe stays full until
+  # then, or the command would finish its last lines first and end as if never interrupted.
+  # (Once there, the interruption gives the command 3 s to stop by itself; the wait is within.)
+  if $UNDER_WINE; then sleep 2; fi
   cat <&3 >"$WORK/err"
   exec 3<&-
   wait "$pid"; RC=$?
@@ -373,7 +425,7 @@ case_plugin_file() {
 
 echo "# $CASE: $(basename "$TOOL")"
 case $CASE in
-  outputs) case_outputs; $UNDER_WINE || case_image_outputs ;;
+  outputs) case_outputs; $UNDER_WINE || case_image_outputs; case_output_leftovers ;;
   overlaps) case_overlaps ;;
   readonly) case_readonly; $UNDER_WINE || case_leftovers ;;
   write_errors) case_write_errors ;;

@@ -71,10 +71,11 @@ test_deep_chain() {
   check "extract into $levels missing folders: exit status 0 (got $rc): $(tail -c 300 "$WORK/err")" test $rc -eq 0
   check "extract into $levels missing folders: the file whole, at the bottom" \
     test "$(find "$WORK/made" -mindepth $((levels + 1)) -name f.txt -execdir cat {} + 2>/dev/null)" = deep
-  # The image writer's library recurses itself, about 270 bytes a level: natively image runs
-  # on 1 MiB, which the image's own walk, when it recursed, overflowed at this depth.
+  # The image writer's library recurses itself, about 270 bytes a level (this chain needs
+  # 800 KiB): image gives it threads of a stack of their own, so it too runs on 256 KiB
+  # (it crashed at 10,000 levels on 1 MiB).
   if ! $UNDER_WINE; then
-    STACK=1024 vexafs image "$src" "$WORK/deep.iso" >/dev/null 2>"$WORK/err"
+    vexafs image "$src" "$WORK/deep.iso" >/dev/null 2>"$WORK/err"
     rc=$?
     check "image: exit status 0 (got $rc): $(grep -v 'Joliet path' "$WORK/err" | tail -c 300)" test $rc -eq 0
   fi

@@ -598,6 +598,21 @@ pipes)
   check "/dev/stdout to a file: bsdtar reads it" test "$(bsdtar -x -O -f "$WORK/out/redirected.iso" a.txt 2>&1)" = piped
   check "no temporary file left: $(ls "$WORK/out")" test "$(ls "$WORK/out")" = redirected.iso
   finish "/dev/stdout redirected to a regular file holds the image"
+  # The file a shell's redirection gives the tool keeps what the shell writes there before and
+  # after it, as with cat or sha256sum; replacing it lost both. Opened to append too, where
+  # the image's records can only be written over while they are held back.
+  logged() { printf 'before'; vexafs image "$SRC" /dev/stdout 2> "$WORK/err"; echo "rc=$?"; }
+  for redirect in truncating appending; do
+    rm -f "$WORK/out/logged"
+    if [ "$redirect" = truncating ]; then logged > "$WORK/out/logged"; else logged >> "$WORK/out/logged"; fi
+    check "$redirect: the shell's line after the image: $(tail -c 5 "$WORK/out/logged" | od -An -c)" \
+      test "$(tail -c 5 "$WORK/out/logged")" = "rc=0"
+    check "$redirect: the shell's output before the image is kept" test "$(head -c 6 "$WORK/out/logged")" = before
+    tail -c +7 "$WORK/out/logged" | head -c -5 > "$WORK/out/inner.iso"
+    check "$redirect: the image lies between them: bsdtar reads it" \
+      test "$(bsdtar -x -O -f "$WORK/out/inner.iso" sub/b.txt 2>&1)" = below
+  done
+  finish "/dev/stdout into a file the shell writes too keeps the shell's output"
   (cd "$SRC" && sha256sum a.txt sub/b.txt) > "$WORK/expected.sha256"
   vexafs validate --sha256 /dev/stdout "$SRC" 2> "$WORK/err" | cat > "$WORK/manifest"
   RC=${PIPESTATUS[0]}
@@ -608,6 +623,11 @@ pipes)
   check "the summary went to standard error" has_line "$WORK/err" "the plug-in agrees with the disk"
   vexafs validate --sha256 "$WORK/regular.sha256" "$SRC" > "$WORK/out.txt" 2> "$WORK/err"
   check "to a regular file the summary stays on standard output" has_line "$WORK/out.txt" "the plug-in agrees with the disk"
+  { echo header; vexafs validate --sha256 /dev/stdout "$SRC" 2> "$WORK/err"; echo "rc=$?"; } > "$WORK/logged"
+  check "a manifest into the shell's file keeps its lines: $(cat "$WORK/logged")" \
+    test "$(head -n 1 "$WORK/logged"),$(tail -n 1 "$WORK/logged")" = "header,rc=0"
+  sed '1d;$d' "$WORK/logged" > "$WORK/manifest"
+  check "between them, the manifest sha256sum -c accepts" bash -c "cd '$SRC' && sha256sum -c --strict --quiet '$WORK/manifest'"
   finish "validate --sha256 writes its manifest, and only it, into a pipe"
   ;;
 reproducible)
@@ -694,6 +714,31 @@ links)
   check "the shared content is noted" has_line "$WORK/err" \
     "note: 3 files are one file on disk with another (hard links, or links to one file): the image stores the content once"
   finish "names of linked files are read back"
+  # Folders reached through links hold only content shared with another name, so the check
+  # that every entry is in the image pairs them by name, and ISO 9660 holds "gcc-12" as
+  # "GCC_12". They were paired in the disk's order: folders of other shapes met, and entries
+  # bsdtar and xorriso show were reported "not in the image" (status 1; /usr/share/doc of a
+  # Debian system, and /usr/lib). Each folder has its own shape, so any wrong pairing shows.
+  rm -rf "$SRC" "$IMAGE" && mkdir -p "$SRC"
+  mkdir -p "$SRC/gcc-12-base/sub-dir" "$SRC/gcc-mingw-w64-base" "$SRC/python3.11/a-b/c-d"
+  printf 1 > "$SRC/gcc-12-base/change-log.gz"
+  printf 2 > "$SRC/gcc-12-base/sub-dir/read.me"
+  printf 3 > "$SRC/gcc-12-base/copy-right"
+  printf 4 > "$SRC/gcc-mingw-w64-base/news.debian.gz"
+  printf 5 > "$SRC/python3.11/a-b/c-d/e-f"
+  # Names ISO 9660 makes alike, which the writer numbers (Perl's "sys" and "Sys": SYS0, SYS1).
+  mkdir -p "$SRC/python3.11/sys" "$SRC/python3.11/Sys/deeper" "$SRC/python3.11/SYS"
+  printf 6 > "$SRC/python3.11/sys/wait.ph"
+  printf 7 > "$SRC/python3.11/sys/time.ph"
+  printf 8 > "$SRC/python3.11/SYS/one"
+  ln -s gcc-12-base "$SRC/gcc-12"
+  ln -s gcc-mingw-w64-base "$SRC/gcc-mingw-w64-i686-posix-runtime"
+  ln -s python3.11 "$SRC/python3.11-venv"
+  image "$SRC" "$IMAGE"
+  check "exit status $RC, expected 0: $(grep -m3 'not in' "$WORK/err")" test "$RC" -eq 0
+  check "no entry is reported missing" bash -c "! grep -q 'not in' '$WORK/err'"
+  check "bsdtar extracts every entry through the links" extracts_same
+  finish "folders reached through links, with names ISO 9660 changes, are found in the image"
   ;;
 loop)
   # A folder link to an ancestor: the plug-in lists it once, as an empty folder. Links that

@@ -5,6 +5,7 @@
 #include "tools/vexafs/output/EntryFormat.h"
 #include "tools/vexafs/host/FileContent.h"
 #include "tools/vexafs/host/StatusMeaning.h"
+#include "tools/vexafs/disk/KeptStamps.h"
 #include "tools/vexafs/disk/SystemNames.h"
 
 namespace vexafs::commands {
@@ -293,7 +294,7 @@ void TreeComparison::CompareTime(const host::EntryTime& time, const os::DiskEntr
     return;
   }
   int64_t seconds = 0;
-  if (!output::ToUnixSeconds(time.value, seconds) || seconds != disk.modified)
+  if (!output::ToUnixSeconds(time.value, seconds) || seconds != os::KeptModificationTime(disk.modified))
     Report("modification time differs", output::FormatTime(time.value), output::FormatLocalSeconds(disk.modified));
 }
 

@@ -25,7 +25,15 @@ namespace {
 // block at a time; the file appears under its name once complete.
 class ManifestSink : public ContentSink {
  public:
-  bool Create(const std::string& path) { return Check(m_file.Create(os::AbsolutePath(path), m_error)); }
+  bool Create(const std::string& path) {
+    os::Leftovers leftovers;
+    if (!Check(m_file.Create(os::AbsolutePath(path), m_error, &leftovers))) return false;
+    // Not removed: nothing shows that no other run is writing it now.
+    for (const std::string& name : leftovers.names)
+      PrintError("note: " + os::Join(leftovers.folder, output::Shown(name)) + ": a partial manifest an earlier run left (it was ended before it "
+                 "finished); remove it once no run writes there");
+    return true;
+  }
   bool onStandardOutput() const { return m_file.IsStandardOutput(); }
   void Begin(const std::string& path) override {
     m_path = path;

@@ -16,6 +16,8 @@
 
 namespace vexafs::os {
 
+struct Leftovers;  // (below)
+
 class DestinationFolder {
  public:
   // The folder at path (a link there is followed: it is the caller's choice), made first
@@ -63,8 +65,10 @@ class OutputFile {
 
   bool Create(const DestinationFolder& folder, const std::string& name, std::string& error);
   // The same for a path given by the user, in its existing folder, as UserOutput.h describes:
-  // a link there is followed; a device, FIFO or console there is written in place.
-  bool Create(const std::string& finalPath, std::string& error);
+  // a link there is followed; a device, FIFO or console there is written in place. When the
+  // file is to be replaced, leftovers receives its partial files that earlier runs ended
+  // before they finished left beside it (LeftoversOf).
+  bool Create(const std::string& finalPath, std::string& error, Leftovers* leftovers = nullptr);
   bool Write(const void* data, size_t count, std::string& error);
   // Written in place into the file standard output writes to.
   bool IsStandardOutput() const;
@@ -111,6 +115,13 @@ std::string TemporaryName(const std::string& finalName, unsigned long processId)
 // Whether name is one TemporaryName gives (of this or an earlier version, which did not hide
 // them), whatever the process.
 bool IsTemporaryName(std::string_view name);
+// The temporaries of a file that earlier runs left in its folder (TemporaryName's of any
+// process, and those of earlier versions), by name; none when the folder cannot be listed.
+struct Leftovers {
+  std::string folder;
+  std::vector<std::string> names;
+};
+Leftovers LeftoversOf(const std::string& folder, const std::string& finalName);
 
 
 }  // namespace vexafs::os

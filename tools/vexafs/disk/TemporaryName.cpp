@@ -1,5 +1,6 @@
 #include <atomic>
 #include "tools/vexafs/disk/Destination.h"
+#include "tools/vexafs/disk/OsAccess.h"
 
 namespace vexafs::os {
 
@@ -30,6 +31,21 @@ bool IsTemporaryName(std::string_view name) {
   };
   if (dash == std::string_view::npos) return digits(number);
   return mark == 0 && digits(number.substr(0, dash)) && digits(number.substr(dash + 1));
+}
+
+Leftovers LeftoversOf(const std::string& folder, const std::string& finalName) {
+  Leftovers found{folder, {}};
+  std::string error;
+  ForEachName(folder, error, [&](std::string_view name) {
+    for (const std::string& start : {"." + finalName + std::string(kMark), finalName + std::string(kMark)}) {
+      if (name.size() <= start.size() + kEnd.size() || name.compare(0, start.size(), start) != 0 ||
+          name.substr(name.size() - kEnd.size()) != kEnd)
+        continue;
+      const std::string_view number = name.substr(start.size(), name.size() - start.size() - kEnd.size());
+      if (number.find_first_not_of("0123456789") == std::string_view::npos) found.names.emplace_back(name);
+    }
+  });
+  return found;
 }
 
 }  // namespace vexafs::os

@@ -1,8 +1,9 @@
 #pragma once
 // An output file the user names (an image, a manifest), treated as cp and tar treat theirs: a
 // link there is followed to what it leads to; an existing entry that is not a regular file (a
-// device, a FIFO, a terminal or console) is opened and written in place; a regular file, or
-// nothing, is to be replaced as a whole through a temporary file beside it. An existing entry
+// device, a FIFO, a terminal or console) is opened and written in place, and so is the file
+// our standard output or error writes to (through that stream, after what it holds); any other
+// regular file, or nothing, is to be replaced as a whole through a temporary file beside it. An existing entry
 // the user may not write is refused with the system's reason. posix/UserOutput.cpp and
 // windows/UserOutput.cpp.
 

@@ -4,7 +4,7 @@
 
 namespace vexafs::os {
 
-bool OutputFile::Create(const std::string& finalPath, std::string& error) {
+bool OutputFile::Create(const std::string& finalPath, std::string& error, Leftovers* leftovers) {
   UserOutput target;
   if (!OpenUserOutput(finalPath, target, error)) return false;
   if (target.handle != -1) {
@@ -16,6 +16,7 @@ bool OutputFile::Create(const std::string& finalPath, std::string& error) {
   }
   std::string parent, name;
   SplitPath(target.path, parent, name);
+  if (leftovers != nullptr) *leftovers = LeftoversOf(parent, name);
   DestinationFolder folder;
   return folder.Open(parent, false, error) && Create(folder, name, error);
 }

@@ -4,17 +4,18 @@
 #include <cstdint>
 #include <string>
 #include "contract/VexaHostInterfaces.h"
+#include "contract/VexaPluginExports.h"
 
 namespace vexafs::host {
 
 class PluginLibrary {
  public:
-  typedef int32_t (*GetVersionFn)();
-  typedef int32_t (*GetInterfaceVersionFn)();
-  typedef void (*SetInterfaceVersionFn)(int32_t);
-  typedef const wchar16* (*GetTextFn)();
-  typedef void (*SetVendorInformationsFn)(...);
-  typedef IVexaMediumDriver* (*CreateDriverFn)();
+  typedef VexaGetVersionFunction* GetVersionFn;
+  typedef VexaGetInterfaceVersionFunction* GetInterfaceVersionFn;
+  typedef VexaSetInterfaceVersionFunction* SetInterfaceVersionFn;
+  typedef VexaGetTextFunction* GetTextFn;
+  typedef VexaSetVendorInformationsFunction* SetVendorInformationsFn;
+  typedef VexaCreateDriverFunction* CreateDriverFn;
 
   PluginLibrary() = default;
   ~PluginLibrary();

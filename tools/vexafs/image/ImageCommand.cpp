@@ -10,6 +10,7 @@
 #include "tools/vexafs/host/PluginTree.h"
 #include "tools/vexafs/image/ImageTree.h"
 #include "tools/vexafs/image/ImageWriter.h"
+#include "tools/vexafs/image/LargeStack.h"
 #include "tools/vexafs/image/SourceDateEpoch.h"
 #include "VexaVersion.h"
 #include "tools/vexafs/image/VolumeName.h"
@@ -31,10 +32,8 @@ struct ImageDeleter {
   void operator()(IsoImage* image) const { iso_image_unref(image); }
 };
 
-}  // namespace
-
-int RunImage(const commands::CommonOptions& options, const std::string& folder, const std::string& output,
-             const ImageOptions& imageOptions) {
+int MakeImage(const commands::CommonOptions& options, const std::string& folder, const std::string& output,
+              const ImageOptions& imageOptions) {
   const std::string target = os::AbsolutePath(output);
   if (commands::RefuseOutputInside(output, folder, "the image")) return commands::kUsageStatus;
   if (os::KindOf(target) == os::Kind::Folder) {
@@ -120,6 +119,13 @@ int RunImage(const commands::CommonOptions& options, const std::string& folder, 
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunImage(const commands::CommonOptions& options, const std::string& folder, const std::string& output,
+             const ImageOptions& imageOptions) {
+  return RunWithLargeStack([&] { return MakeImage(options, folder, output, imageOptions); });
 }
 
 }  // namespace vexafs::image

@@ -9,7 +9,9 @@
 #include "tools/vexafs/commands/CommandSupport.h"
 #include "tools/vexafs/commands/Interruption.h"
 #include "tools/vexafs/disk/ImageOutput.h"
+#include "tools/vexafs/disk/OsAccess.h"
 #include "tools/vexafs/image/SourceDateEpoch.h"
+#include "tools/vexafs/output/EscapedText.h"
 
 namespace vexafs::image {
 
@@ -147,10 +149,15 @@ WriteOutcome WriteImage(IsoImage* image, const ImageOptions& options, std::optio
                         const std::function<void(os::ImageOutput&)>& settle) {
   std::string error;
   os::ImageOutput file;
-  if (!file.Create(output, error)) {
+  os::Leftovers leftovers;
+  if (!file.Create(output, error, &leftovers)) {
     report.Fail(error);
     return WriteOutcome::Failed;
   }
+  // Not removed: nothing shows that no other run is writing it now.
+  for (const std::string& name : leftovers.names)
+    report.Note(os::Join(leftovers.folder, output::Shown(name)) + ": a partial image an earlier run left (it was ended before it finished); "
+                "remove it once no run writes there");
   const auto writeOptions = WriteOptions(options, fixedTime);
   burn_source* raw = nullptr;
   const int created = writeOptions ? iso_image_create_burn_source(image, writeOptions.get(), &raw) : -1;

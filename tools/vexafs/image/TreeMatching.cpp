@@ -27,6 +27,25 @@ std::string WrittenKey(const std::string& name, TreeKind kind) {
 }
 std::string WalkedKey(const std::string& name, TreeKind kind) { return kind == TreeKind::Joliet ? name : Upper(name); }
 
+// What the image writer makes of a walked name in ISO 9660 (upper case; each other character
+// but a file's last dot becomes "_"), to pair entries by: names that differ on disk only in
+// such characters ("gcc-12", "gcc_12") still find their own entry first, and what is left is
+// paired in the order the written folder lists its records. Names the writer shortens match
+// no written name and are paired in that order.
+std::string MatchKey(const WalkedEntry& entry, const std::string& name, TreeKind kind) {
+  if (kind == TreeKind::Joliet) return name;
+  const size_t dot = entry.isFolder ? std::string::npos : name.rfind('.');
+  std::string key;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if ((c & 0xC0) == 0x80) continue;  // the rest of a character already written as "_"
+    if (c >= 'a' && c <= 'z') key += static_cast<char>(c - 'a' + 'A');
+    else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c == '.' && i == dot)) key += static_cast<char>(c);
+    else key += '_';
+  }
+  return key;
+}
+
 }  // namespace
 
 bool LooselySame(const std::string& writtenName, const std::string& walkedName, TreeKind kind) {
@@ -97,8 +116,9 @@ std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<Wr
     // (By a map of names: a folder of many empty files is paired in linear time.)
     std::unordered_map<std::string, std::vector<uint32_t>> byName;
     std::vector<uint32_t> left;
+    const auto keyOf = [&](uint32_t e) { return MatchKey(walked.entries[e], walked.ImageName(e), kind); };
     for (uint32_t e : walkedChildren[static_cast<size_t>(walkedOf[w])])
-      if (writtenOf[e] < 0) byName[WalkedKey(walked.ImageName(e), kind)].push_back(e);
+      if (writtenOf[e] < 0) byName[keyOf(e)].push_back(e);
     for (uint32_t c : writtenChildren[w]) {
       if (walkedOf[c] >= 0) continue;
       const auto same = byName.find(WrittenKey(written[c].name, kind));
@@ -112,9 +132,19 @@ std::vector<int64_t> MatchWritten(const WalkedTree& walked, const std::vector<Wr
           }
       if (!paired) left.push_back(c);
     }
-    // Then in order, folders with folders and files with files.
+    // Then in the order of the written records, which the tree sorts by name: folders with
+    // folders and files with files.
     size_t next[2] = {0, 0};
-    const auto& mine = walkedChildren[static_cast<size_t>(walkedOf[w])];
+    std::vector<std::pair<std::string, uint32_t>> keyed;
+    for (uint32_t e : walkedChildren[static_cast<size_t>(walkedOf[w])])
+      if (writtenOf[e] < 0) keyed.emplace_back(keyOf(e), e);
+    // Names the writer makes alike ("sys", "Sys": "SYS0", "SYS1") are numbered in the order
+    // of the names on disk.
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : walked.ImageName(a.second) < walked.ImageName(b.second);
+    });
+    std::vector<uint32_t> mine;
+    for (const auto& [key, e] : keyed) mine.push_back(e);
     for (uint32_t c : left) {
       size_t& at = next[written[c].isFolder ? 1 : 0];
       while (at < mine.size() && (writtenOf[mine[at]] >= 0 || walked.entries[mine[at]].isFolder != written[c].isFolder))

@@ -38,7 +38,7 @@ void ImageOutput::Discard() {
   m_temporary.clear();
 }
 
-bool ImageOutput::Create(const std::string& given, std::string& error) {
+bool ImageOutput::Create(const std::string& given, std::string& error, Leftovers* leftovers) {
   os::UserOutput target;
   if (!os::OpenUserOutput(given, target, error)) return false;
   m_shown = given;
@@ -46,11 +46,17 @@ bool ImageOutput::Create(const std::string& given, std::string& error) {
   if (target.handle >= 0) {
     m_fd = static_cast<int>(target.handle);
     m_inPlace = true;
-    m_holding = lseek(m_fd, 0, SEEK_CUR) < 0 && errno == ESPIPE;
+    // Standard output's file goes on from where the shell left it; a pipe, or a file opened to
+    // append (every write lands at its end), is written in order.
+    const off_t at = lseek(m_fd, 0, SEEK_CUR);
+    m_inOrder = (at < 0 && errno == ESPIPE) || (fcntl(m_fd, F_GETFL) & O_APPEND) != 0;
+    m_holding = m_inOrder;
+    m_start = at > 0 ? at : 0;
     return true;
   }
   std::string folder, name;
   os::SplitPath(target.path, folder, name);
+  if (leftovers != nullptr) *leftovers = os::LeftoversOf(folder, name);
   m_temporary = os::Join(folder, TemporaryName(name, static_cast<unsigned long>(getpid())));
   m_fd = open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (m_fd >= 0) {
@@ -105,11 +111,11 @@ bool ImageOutput::Overwrite(uint64_t at, const std::string& bytes, std::string& 
     m_held.replace(static_cast<size_t>(at), bytes.size(), bytes);
     return true;
   }
-  const ssize_t n = pwrite(m_fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
+  const ssize_t n = m_inOrder ? -1 : pwrite(m_fd, bytes.data(), bytes.size(), m_start + static_cast<off_t>(at));
   if (n == static_cast<ssize_t>(bytes.size())) return true;
-  error = n < 0 && errno == ESPIPE ? m_shown + " is read in order (a pipe), and more than " +
-                                        std::to_string(kMostHeld >> 20) + " MiB of the image had to go first"
-                                  : Reason(m_shown);
+  error = m_inOrder ? m_shown + " is written in order (a pipe, or a file opened to append), and more than " +
+                          std::to_string(kMostHeld >> 20) + " MiB of the image had to go first"
+                    : Reason(m_shown);
   return false;
 }
 

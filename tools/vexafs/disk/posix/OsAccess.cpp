@@ -64,12 +64,19 @@ DiskEntry Describe(const std::string& path) {
 
 namespace {
 
+// Seconds and nanoseconds as one tick count. Stamps are only compared for equality, and a
+// file may carry any stamp (years past 2262 too), so the count wraps as unsigned arithmetic
+// does instead of overflowing.
+int64_t Ticks(const struct timespec& time) {
+  constexpr uint64_t kNanoseconds = 1000000000;
+  return static_cast<int64_t>(static_cast<uint64_t>(time.tv_sec) * kNanoseconds + static_cast<uint64_t>(time.tv_nsec));
+}
+
 FileStamp StampOfInfo(const struct stat& info) {
-  constexpr int64_t kNanoseconds = 1000000000;
   FileStamp stamp;
   stamp.size = static_cast<uint64_t>(info.st_size);
-  stamp.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * kNanoseconds + info.st_mtim.tv_nsec;
-  stamp.changed = static_cast<int64_t>(info.st_ctim.tv_sec) * kNanoseconds + info.st_ctim.tv_nsec;
+  stamp.modified = Ticks(info.st_mtim);
+  stamp.changed = Ticks(info.st_ctim);
   // As cp --sparse=auto judges it: fewer 512-byte blocks than the size needs.
   stamp.sparse = S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_blocks) * 512 < stamp.size;
   return stamp;

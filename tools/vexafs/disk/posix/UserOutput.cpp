@@ -30,6 +30,15 @@ std::string LinkTarget(const std::string& path) {
   }
 }
 
+// Standard output or error when it writes to the file described by info; -1 otherwise.
+int StandardStreamOf(const struct stat& info) {
+  for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat standard;
+    if (fstat(stream, &standard) == 0 && standard.st_dev == info.st_dev && standard.st_ino == info.st_ino) return stream;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& error) {
@@ -37,12 +46,23 @@ bool OpenUserOutput(const std::string& given, UserOutput& output, std::string& e
   // /dev/stdout or /dev/fd/N has no path a link's text would lead to.
   if (const int fd = open(given.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); fd >= 0) {
     struct stat info;
-    if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    const bool known = fstat(fd, &info) == 0;
+    if (known && !S_ISREG(info.st_mode)) {
       output.path = AbsolutePath(given);
       output.handle = fd;
       return true;
     }
     close(fd);
+    // The file a shell's redirection gave our standard output or error (reached through
+    // /dev/stdout): replacing it would cut off what the shell wrote there before and after
+    // us, so it is written through that stream, at its place.
+    if (const int stream = known ? StandardStreamOf(info) : -1; stream >= 0) {
+      output.path = AbsolutePath(given);
+      output.handle = fcntl(stream, F_DUPFD_CLOEXEC, 0);
+      if (output.handle >= 0) return true;
+      error = Reason(given);
+      return false;
+    }
   } else if (errno != ENOENT) {
     error = Reason(given);
     return false;

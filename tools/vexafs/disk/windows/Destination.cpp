@@ -115,11 +115,23 @@ bool MakeFolders(const std::wstring& path) {
   return true;
 }
 
+// Whether path is a device (NUL, a console, a port) or a pipe: it opens, but as no folder,
+// and the system's reasons for what then fails ("Invalid parameter") do not say so.
+bool IsDevice(const std::wstring& path) {
+  const ScopedHandle opened(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                        nullptr));
+  return opened.valid() && GetFileType(opened.get()) != FILE_TYPE_DISK;
+}
+
 }  // namespace
 
 bool DestinationFolder::Open(const std::string& path, bool create, std::string& error) {
   const std::wstring wide = EntryPath(path);
   m_existed = GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (IsDevice(wide)) {
+    error = path + ": not a folder (a device)";
+    return false;
+  }
   if (create && !MakeFolders(wide)) {
     error = Reason(path);
     return false;
