@@ -8,6 +8,8 @@
 // Usage: bench_hdd_tree [scratch folder] [profile]
 //   scratch folder: default the system's temporary folder; trees are kept there for reuse
 //   profile: walk the small tree once and stop (for callgrind)
+//        bench_hdd_tree walk FOLDER: one host walk of FOLDER, timed from outside (the slow-share
+//   benchmark runs it as a process, beside the tool and the floor walker)
 
 #include <malloc.h>
 
@@ -192,6 +194,12 @@ void PrintRead(const char* what, const std::vector<double>& sorted, const std::v
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "walk") {
+    WalkCount count;
+    TimeWalk(argv[2], 1, count);
+    std::printf("walked %llu entries\n", static_cast<unsigned long long>(count.entries));
+    return count.entries != 0 ? 0 : 1;
+  }
   const fs::path scratch = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "vexa-bench-hdd";
   const fs::path big = scratch / "tree-100k";
   const fs::path small = scratch / "tree-10k";

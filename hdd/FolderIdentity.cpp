@@ -1,5 +1,7 @@
 #include "hdd/FolderIdentity.h"
 
+#include <initializer_list>
+
 #include "platform/Win32.h"
 
 namespace {

@@ -8,6 +8,9 @@
 #   floor              tree against bench_win32_floor_walker (VEXAFS_FLOOR), output to a file
 #   floor-read         validate against the floor walker that also reads every file (--read)
 #   xcopy              extract against Wine's xcopy /E /I /H /Y /Q
+# and against the floor walker natively too (VEXAFS_FLOOR; the slow share, vexafs_slow_share.sh):
+#   floor-walk         a host's walk through the plug-in (VEXAFS_HOST_WALK: bench_hdd_tree walk)
+#   floor-extract      extract against the floor walker reading every file
 # Under Wine one wineserver is kept running for the whole run (wineserver -p), so that no
 # round pays for starting it.
 # The two commands of a pair run alternately, ROUNDS times; printed per pair: the median wall
@@ -17,7 +20,8 @@
 # Usage: [VEXAFS_RUNNER=wine-runner] vexafs_peers.sh TOOL PLUGIN
 #   TREES     what to measure (default: "usr-share 1000 10000 100000"): usr-share, a folder
 #             given by its absolute path, a number
-#             N of files in folders of 1,000 files, or flat-N for one folder of N files
+#             N of files in folders of 1,000 files, flat-N for one folder of N files, or
+#             empty-flat-N for one folder of N empty files
 #             (the 10^6 cases are opt-in: "1000000 flat-1000000", several GB of disk)
 #   COMMANDS  default "tree extract validate sha256"
 #   ROUNDS    default 5
@@ -42,6 +46,8 @@ sys_path() { if [ -n "$RUNNER" ]; then local p=${1//\//\\}; printf 'Z:%s' "$p"; 
 # Our command line, without the subcommand.
 if [ -n "$RUNNER" ]; then OURS=("$RUNNER" "$TOOL" --plugin "$(sys_path "$PLUGIN")")
 else OURS=("$TOOL" --plugin "$PLUGIN"); fi
+FLOOR=("${VEXAFS_FLOOR:-}")
+[ -n "$RUNNER" ] && FLOOR=("$RUNNER" "${VEXAFS_FLOOR:-}")
 
 # Files of 1 byte to 16 KiB, cycled.
 CONTENTS=()
@@ -125,9 +131,13 @@ run_tree() {
                  cp -rL "$tree" "$WORK/out" ;;
       validate) pair "validate vs diff -r" "${OURS[@]}" validate "$(sys_path "$tree")" -- diff -r "$tree" "$copy" ;;
       floor) pair "tree vs the Win32 floor walker" "${OURS[@]}" tree "$(sys_path "$tree")" -- \
-               "$RUNNER" "$VEXAFS_FLOOR" "$(sys_path "$tree")" "$(sys_path "$WORK/floor.txt")" ;;
+               "${FLOOR[@]}" "$(sys_path "$tree")" "$(sys_path "$WORK/floor.txt")" ;;
       floor-read) pair "validate vs the floor walker + reading" "${OURS[@]}" validate "$(sys_path "$tree")" -- \
-               "$RUNNER" "$VEXAFS_FLOOR" "$(sys_path "$tree")" "$(sys_path "$WORK/floor.txt")" --read ;;
+               "${FLOOR[@]}" "$(sys_path "$tree")" "$(sys_path "$WORK/floor.txt")" --read ;;
+      floor-walk) pair "host walk vs the floor walker" "$VEXAFS_HOST_WALK" walk "$tree" -- \
+               "${FLOOR[@]}" "$tree" "$WORK/floor.txt" ;;
+      floor-extract) pair "extract vs the floor walker + reading" "${OURS[@]}" extract "$(sys_path "$tree")" "$(sys_path "$WORK/out")" -- \
+               "${FLOOR[@]}" "$(sys_path "$tree")" "$(sys_path "$WORK/floor.txt")" --read ;;
       xcopy) pair "extract vs xcopy /E /I /H /Y /Q" "${OURS[@]}" extract "$(sys_path "$tree")" "$(sys_path "$WORK/out")" -- \
                "$RUNNER" xcopy /E /I /H /Y /Q "$(sys_path "$tree")" "$(sys_path "$WORK/out")" ;;
       sha256) pair "validate --sha256 vs sha256sum" \
@@ -152,6 +162,11 @@ for tree in $TREES; do
     /*)
       copy_for_diff "$tree"
       run_tree "$tree" "$tree" "$WORK/copy" ;;
+    empty-flat-*)
+      rm -rf "$WORK/tree"; mkdir -p "$WORK/tree"
+      (cd "$WORK/tree" && seq -f 'file-%.0f.dat' 0 $((${tree#empty-flat-} - 1)) | xargs touch)
+      copy_for_diff "$WORK/tree"
+      run_tree "one folder of ${tree#empty-flat-} empty files" "$WORK/tree" "$WORK/copy" ;;
     flat-*)
       rm -rf "$WORK/tree"; make_tree "$WORK/tree" "${tree#flat-}" "${tree#flat-}"
       copy_for_diff "$WORK/tree"

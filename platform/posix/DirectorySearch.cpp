@@ -104,6 +104,7 @@ using namespace vexa::posix;
 HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) {
   if (findFileData == nullptr) return FailSearch(ERROR_INVALID_PARAMETER);
   if (FailsByInjection(FaultPoint::DirectoryStep)) return INVALID_HANDLE_VALUE;
+  WaitAsRemote();
   if (fileName == nullptr || fileName[0] == 0) return FailSearch(ERROR_PATH_NOT_FOUND);
   // "." and ".." fold first, as in every path; the last component is the pattern.
   std::u16string whole;
@@ -163,5 +164,6 @@ BOOL WINAPI FindClose(HANDLE findFile) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  WaitAsRemote();
   return TRUE;
 }

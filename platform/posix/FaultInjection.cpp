@@ -1,6 +1,9 @@
 #include "platform/posix/FaultInjection.h"
 
+#include <time.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 namespace vexa::posix {
@@ -56,6 +59,22 @@ bool FailsByInjection(FaultPoint point) {
   }
   SetLastError(g_faults.error[static_cast<int>(point)]);
   return true;
+}
+
+void WaitAsRemote() {
+  static const long wait = [] {
+    const char* text = std::getenv("VEXA_CALL_WAIT_US");
+    return text != nullptr ? std::strtol(text, nullptr, 10) : 0L;
+  }();
+  if (wait <= 0) return;
+  // An absolute deadline, so that a signal that cuts the sleep short does not shorten it.
+  timespec until;
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_nsec += wait * 1000;
+  until.tv_sec += until.tv_nsec / 1000000000;
+  until.tv_nsec %= 1000000000;
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
+  }
 }
 
 }  // namespace vexa::posix

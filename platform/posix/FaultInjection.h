@@ -22,4 +22,10 @@ void ResetCallCounts();
 // For the layer's functions: true, with the last error set, when this call is the one to fail.
 bool FailsByInjection(FaultPoint point);
 
+// A slow share for benchmarks: every call that reaches the disk (an open, a read, a close, a
+// folder's search and each batch of its entries, a query by path or handle) waits
+// VEXA_CALL_WAIT_US microseconds, as a network round trip would. Unset or 0: no wait, one
+// load of a value read once.
+void WaitAsRemote();
+
 }  // namespace vexa::posix

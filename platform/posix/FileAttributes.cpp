@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/posix/EntryInfo.h"
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FullPathBuilder.h"
 #include "platform/posix/PosixPath.h"
 #include "platform/posix/ShareModes.h"
@@ -44,6 +45,7 @@ mode_t PermissionsFor(mode_t mode, DWORD attributes) {
 using namespace vexa::posix;
 
 DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
+  WaitAsRemote();
   std::string path;
   if (const DWORD error = ResolvePath(fileName, path); error != ERROR_SUCCESS) {
     SetLastError(error);

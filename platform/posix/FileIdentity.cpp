@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 
 #include "platform/posix/EntryInfo.h"
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FileObject.h"
 #include "platform/posix/FileSystemProfile.h"
 #include "platform/posix/PosixPath.h"
@@ -43,6 +44,7 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  WaitAsRemote();
   struct statx own;
   if (statx(object->fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC,
             kEntryStatxMask | STATX_INO | STATX_NLINK, &own) != 0) {

@@ -121,6 +121,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode
   if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING)
     return Fail(ERROR_INVALID_PARAMETER);
   if (FailsByInjection(FaultPoint::Open)) return INVALID_HANDLE_VALUE;
+  WaitAsRemote();
   const bool deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   // Deleting on close is delete access: later opens must share deleting.
   const ShareRequest request =

@@ -89,6 +89,7 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
     return FALSE;
   }
   if (FailsByInjection(FaultPoint::Close)) return FALSE;  // the handle stays open
+  WaitAsRemote();
   if (UnregisterHandle(handle) == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

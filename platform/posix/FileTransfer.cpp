@@ -58,6 +58,7 @@ BOOL Run(HANDLE handle, bool write, void* buffer, DWORD count, LPDWORD done,
   if (done != nullptr) *done = 0;
   const auto file = FileObjectFor(handle);
   if (file == nullptr || (!write && FailsByInjection(FaultPoint::Read))) return FALSE;
+  WaitAsRemote();
   if (!CheckTransfer(*file, write, buffer, count, done, overlapped) ||
       !SeekToOverlapped(*file, overlapped))
     return FALSE;

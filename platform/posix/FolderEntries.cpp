@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include "platform/posix/FaultInjection.h"
+
 namespace vexa::posix {
 
 FolderEntries::FolderEntries(int fd, bool owns) : m_fd(fd), m_owns(owns), m_buffer(new char[kBufferSize]) {}
@@ -20,6 +22,7 @@ bool FolderEntries::Rewind() {
 const char* FolderEntries::Next() {
   if (m_at >= m_end) {
     if (m_ended) return nullptr;
+    WaitAsRemote();  // each batch of entries is a request of its own
     const ssize_t got = getdents64(m_fd, m_buffer.get(), kBufferSize);
     if (got <= 0) {
       m_ended = true;  // asked again, the folder would only say so once more

@@ -53,13 +53,17 @@ class Lanes {
     std::thread thread;
   };
 
+  // An idle lane is woken once its queue is full (or told to stop), not for every job: a
+  // wake-up costs more than copying a small file, and full queues keep every lane busy.
   void Push(Lane& lane, std::optional<Job> job) {
+    bool wake = false;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       lane.changed.wait(lock, [&lane] { return lane.jobs.size() < kQueuedPerLane; });
+      wake = !job || lane.jobs.size() + 1 == kQueuedPerLane;
       lane.jobs.push_back(std::move(job));
     }
-    lane.changed.notify_all();
+    if (wake) lane.changed.notify_all();
   }
 
   void Run(size_t index) {

@@ -257,10 +257,19 @@ int64_t InputFile::Read(void* buffer, size_t count, std::string& error) {
   return -1;
 }
 
+// From the basic and the standard information: unlike GetFileInformationByHandle, neither asks
+// for the volume's serial number, which Wine answers through its mount manager in another
+// process, twice for every file checked.
 std::optional<FileStamp> InputFile::Stamp() const {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(AsHandle(m_handle), &info)) return std::nullopt;
-  return StampOfFields(info.dwFileAttributes, info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime);
+  FILE_BASIC_INFO basic;
+  FILE_STANDARD_INFO standard;
+  if (!GetFileInformationByHandleEx(AsHandle(m_handle), FileBasicInfo, &basic, sizeof basic) ||
+      !GetFileInformationByHandleEx(AsHandle(m_handle), FileStandardInfo, &standard, sizeof standard))
+    return std::nullopt;
+  const FILETIME modified{static_cast<DWORD>(basic.LastWriteTime.LowPart),
+                          static_cast<DWORD>(basic.LastWriteTime.HighPart)};
+  return StampOfFields(basic.FileAttributes, static_cast<DWORD>(standard.EndOfFile.HighPart),
+                       standard.EndOfFile.LowPart, modified);
 }
 
 namespace {
