@@ -219,7 +219,10 @@ md5)
   check "xorriso -check_md5_r verifies each file" has_line "$WORK/files" "File contents and their MD5 checksums match"
   finish "--md5 records checksums xorriso verifies"
   block=$(isoinfo -l -R -i "$IMAGE" | awk '/ data\.bin *$/ {gsub(/\[/, ""); print $(NF-2)}')
-  printf '\377' | dd of="$IMAGE" bs=1 seek=$((block * 2048 + 1000)) conv=notrunc status=none
+  # The byte's complement, so that the image changes whatever the random byte there was.
+  offset=$((block * 2048 + 1000))
+  held=$(od -An -tu1 -j "$offset" -N1 "$IMAGE" | tr -d ' ')
+  printf "\\$(printf '%03o' $((255 - held)))" | dd of="$IMAGE" bs=1 seek="$offset" conv=notrunc status=none
   xorriso -md5 on -indev "$IMAGE" -check_md5 FAILURE -- > "$WORK/session" 2>&1
   check "a changed byte fails the session check" has_line "$WORK/session" "MD5 MISMATCH"
   xorriso -md5 on -indev "$IMAGE" -check_md5_r FAILURE / -- > "$WORK/files" 2>&1
