@@ -124,21 +124,21 @@ TEST_P(FileSystemProfileWalk, TheWholeTreeWithOnlyTheLinksBackUpCut) {
   }
 }
 
-// A host that keeps a listing running on every level as it goes down, 1,500 levels deep,
-// under the common limit of 1,024 open files.
+// A host that keeps a listing running on every level as it goes down, more levels deep than
+// the process may open files (1,500 under the common 1,024, in small: 400 under 256).
 TEST_P(FileSystemProfileWalk, EveryLevelOfADeepTreeUnderTheOpenFileLimit) {
   WString path = W16("deep");
   m_temp.MakeDir(path);
-  for (int level = 0; level < 1500; ++level) {
+  for (int level = 0; level < 400; ++level) {
     m_temp.WriteFile(path + W16("\\f"), "level " + std::to_string(level));
     path += W16("\\d");
     m_temp.MakeDir(path);
   }
   const DiskTree disk = ReadDiskTree(m_temp.Native(W16("deep")));
-  ASSERT_EQ(disk.folders.size(), 1501u);
+  ASSERT_EQ(disk.folders.size(), 401u);
   WalkRecord walk;
   {
-    const OpenFileLimit limit(1024);
+    const OpenFileLimit limit(256);
     ASSERT_TRUE(limit.Set());
     walk = Walk(W16("deep"));
   }
