@@ -10,15 +10,15 @@ typedef struct Stamp {
   WORD year, month, day, hour, minute, second;
 } Stamp;
 
-typedef struct NodeSpec {
+typedef struct NodeShape {
   const wchar_t* path;
   int isFolder;
   uint32_t size;
   Stamp modified;
   Stamp accessed;
-} NodeSpec;
+} NodeShape;
 
-static const NodeSpec kSpecs[] = {
+static const NodeShape kShapes[] = {
     {L"empty.txt", 0, 0, STAMP(2019, 7, 15, 10, 20, 30), STAMP(2020, 1, 10, 8, 9, 10)},
     {L"small.bin", 0, 10, STAMP(2001, 2, 3, 4, 5, 6), STAMP(2021, 8, 1, 23, 59, 59)},
     {L"Mixed Case Name.TXT", 0, 4096, STAMP(2010, 12, 31, 23, 30, 0), STAMP(2011, 6, 30, 0, 0, 1)},
@@ -38,14 +38,14 @@ static const NodeSpec kSpecs[] = {
 };
 /* Names that differ from another file of their folder only in letter case: files of their
    own on a case-sensitive folder, with sizes of their own. */
-static const NodeSpec kCaseTwinSpecs[] = {
+static const NodeShape kCaseTwinShapes[] = {
     {L"zeta\\ONE.TXT", 0, 3, STAMP(2006, 6, 6, 6, 6, 6), STAMP(2006, 12, 6, 6, 6, 6)},
     {L"zeta\\One.txt", 0, 2, STAMP(2005, 5, 5, 5, 5, 6), STAMP(2005, 11, 5, 5, 5, 6)},
     {L"SMALL.BIN", 0, 20, STAMP(2004, 4, 4, 4, 4, 4), STAMP(2004, 8, 4, 4, 4, 4)},
 };
 enum {
-  kPlainCount = sizeof kSpecs / sizeof kSpecs[0],
-  kTwinCount = sizeof kCaseTwinSpecs / sizeof kCaseTwinSpecs[0],
+  kPlainCount = sizeof kShapes / sizeof kShapes[0],
+  kTwinCount = sizeof kCaseTwinShapes / sizeof kCaseTwinShapes[0],
   kNodeCapacity = kPlainCount + kTwinCount
 };
 
@@ -69,12 +69,12 @@ static FILETIME ToFileTime(Stamp stamp) {
 const TreeNode* TreeNodes(size_t* count) {
   if (g_nodeCount == 0) {
     for (size_t i = 0; i < kNodeCapacity; ++i) {
-      const NodeSpec* spec = i < kPlainCount ? &kSpecs[i] : &kCaseTwinSpecs[i - kPlainCount];
-      g_nodes[i].path = spec->path;
-      g_nodes[i].isFolder = spec->isFolder;
-      g_nodes[i].size = spec->size;
-      g_nodes[i].modified = ToFileTime(spec->modified);
-      g_nodes[i].accessed = ToFileTime(spec->accessed);
+      const NodeShape* shape = i < kPlainCount ? &kShapes[i] : &kCaseTwinShapes[i - kPlainCount];
+      g_nodes[i].path = shape->path;
+      g_nodes[i].isFolder = shape->isFolder;
+      g_nodes[i].size = shape->size;
+      g_nodes[i].modified = ToFileTime(shape->modified);
+      g_nodes[i].accessed = ToFileTime(shape->accessed);
     }
     g_nodeCount = g_caseTwins ? kNodeCapacity : kPlainCount;
   }

@@ -90,6 +90,8 @@ class OutputFile {
  private:
   void Discard();
   bool WriteAll(const char* bytes, size_t count, std::string& error);
+  // Moves past count bytes of zeros, leaving a hole where the file system keeps holes.
+  bool SkipHole(size_t count, std::string& error);
   // The path being written, for messages and for removal after an interruption.
   std::string Written() const;
   // The path messages name: the entry's final path, never its temporary.

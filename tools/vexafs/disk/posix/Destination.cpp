@@ -2,7 +2,6 @@
 // it with O_NOFOLLOW / AT_SYMLINK_NOFOLLOW, so that a link inside the destination is never
 // followed.
 #include "tools/vexafs/disk/Destination.h"
-#include "tools/vexafs/disk/Holes.h"
 #include "tools/vexafs/disk/posix/SystemError.h"
 #include "tools/vexafs/disk/posix/LongPath.h"
 #include "tools/vexafs/disk/Temporaries.h"
@@ -200,22 +199,10 @@ bool OutputFile::Create(const DestinationFolder& folder, const std::string& name
 
 void OutputFile::KeepHoles() { m_keepHoles = !m_inPlace; }
 
-bool OutputFile::Write(const void* data, size_t count, std::string& error) {
-  const char* bytes = static_cast<const char*>(data);
-  while (m_keepHoles && count > 0) {
-    const size_t zeros = ZeroBlocks(bytes, count);
-    if (zeros > 0 && lseek(static_cast<int>(m_handle), static_cast<off_t>(zeros), SEEK_CUR) < 0) {
-      error = Reason(Named());
-      return false;
-    }
-    const size_t written = DataBlocks(bytes + zeros, count - zeros);
-    m_endsInHole = zeros > 0 && written == 0;
-    m_length += zeros;
-    if (!WriteAll(bytes + zeros, written, error)) return false;
-    bytes += zeros + written;
-    count -= zeros + written;
-  }
-  return WriteAll(bytes, count, error);
+bool OutputFile::SkipHole(size_t count, std::string& error) {
+  if (lseek(static_cast<int>(m_handle), static_cast<off_t>(count), SEEK_CUR) >= 0) return true;
+  error = Reason(Named());
+  return false;
 }
 
 bool OutputFile::WriteAll(const char* bytes, size_t count, std::string& error) {

@@ -3,7 +3,6 @@
 // and every object opened or created there is checked for the path it really has: a link
 // or junction inside the destination is refused, never followed.
 #include "tools/vexafs/disk/Destination.h"
-#include "tools/vexafs/disk/Holes.h"
 
 #include <algorithm>
 #include <vector>
@@ -312,24 +311,12 @@ void OutputFile::KeepHoles() {
   m_keepHoles = true;
 }
 
-bool OutputFile::Write(const void* data, size_t count, std::string& error) {
-  const char* bytes = static_cast<const char*>(data);
-  while (m_keepHoles && count > 0) {
-    const size_t zeros = ZeroBlocks(bytes, count);
-    LARGE_INTEGER distance;
-    distance.QuadPart = static_cast<LONGLONG>(zeros);
-    if (zeros > 0 && !SetFilePointerEx(AsHandle(m_handle), distance, nullptr, FILE_CURRENT)) {
-      error = Reason(Named());
-      return false;
-    }
-    const size_t written = DataBlocks(bytes + zeros, count - zeros);
-    m_endsInHole = zeros > 0 && written == 0;
-    m_length += zeros;
-    if (!WriteAll(bytes + zeros, written, error)) return false;
-    bytes += zeros + written;
-    count -= zeros + written;
-  }
-  return WriteAll(bytes, count, error);
+bool OutputFile::SkipHole(size_t count, std::string& error) {
+  LARGE_INTEGER distance;
+  distance.QuadPart = static_cast<LONGLONG>(count);
+  if (SetFilePointerEx(AsHandle(m_handle), distance, nullptr, FILE_CURRENT)) return true;
+  error = Reason(Named());
+  return false;
 }
 
 bool OutputFile::WriteAll(const char* bytes, size_t count, std::string& error) {
