@@ -39,7 +39,8 @@ void WatchForInterruption() { os::CatchInterruptRequests(Respond); }
 bool Interrupted() { return g_interrupted; }
 
 int FinishCommand(int status) {
-  if (!g_interrupted || g_commandReported) return status;
+  // A request whose answer has not begun yet counts too: its thread may run later than the end.
+  if (!(g_interrupted || os::InterruptRequested()) || g_commandReported) return status;
   // The interruption's own thread says so and ends the process: the command's end must not
   // race it to an ordinary status.
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));

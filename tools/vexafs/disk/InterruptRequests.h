@@ -10,6 +10,10 @@ namespace vexafs::os {
 // limit is an ordinary write error ("File too large").
 void CatchInterruptRequests(void (*respond)());
 
+// Whether a request has arrived, from the moment it does (before respond runs, which may be
+// later on a loaded machine).
+bool InterruptRequested();
+
 // Ends the process at once with status, from any thread, running no exit handlers.
 [[noreturn]] void EndProcess(int status);
 

@@ -3,6 +3,7 @@
 #include "tools/vexafs/disk/InterruptRequests.h"
 
 #include <semaphore.h>
+#include <atomic>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -14,8 +15,12 @@ namespace vexafs::os {
 namespace {
 
 sem_t g_request;
+std::atomic<bool> g_requested{false};  // lock-free, so safe to set in the handler
 
-extern "C" void OnSignal(int) { sem_post(&g_request); }  // async-signal-safe
+extern "C" void OnSignal(int) {  // async-signal-safe
+  g_requested.store(true);
+  sem_post(&g_request);
+}
 
 }  // namespace
 
@@ -33,6 +38,8 @@ void CatchInterruptRequests(void (*respond)()) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
   std::signal(SIGXFSZ, SIG_IGN);
 }
+
+bool InterruptRequested() { return g_requested.load(); }
 
 void EndProcess(int status) { _exit(status); }
 

@@ -33,6 +33,8 @@ void CatchInterruptRequests(void (*respond)()) {
   SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
+bool InterruptRequested() { return g_answered.load(); }
+
 void EndProcess(int status) {
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   ExitProcess(static_cast<UINT>(status));
